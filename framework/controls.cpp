@@ -1,0 +1,387 @@
+#include "framework/controls.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTimer>
+
+#include <cmath>
+
+#include "framework/property_blob.h"
+#include "framework/runtime.h"
+#include "framework/window_registry.h"
+
+namespace fw {
+namespace {
+
+QString ToQ(const std::string& s) { return QString::fromStdString(s); }
+
+bool IsLineBreak(QChar c) {
+  return c == u'\r' || c == u'\n' || c == QChar(0x2028) || c == QChar(0x2029);
+}
+
+QString WithoutLineBreaks(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (QChar c : text)
+    if (!IsLineBreak(c)) out.append(c);
+  return out;
+}
+
+}  // namespace
+
+// ---- Control ---------------------------------------------------------------
+
+const ClassInfo& Control::Class() {
+  static const ClassInfo& info =
+      ClassBuilder<Control>("Control", nullptr).Method("Constructor", &Control::Constructor).Register();
+  return info;
+}
+
+Control::~Control() = default;
+
+void Control::AddEventHandler(std::string_view event, Delegate handler) {
+  handlers_.emplace_back(std::string(event), std::move(handler));
+}
+
+void Control::RaiseControlEvent(std::string_view event) {
+  Ref<Control> keep(this);
+  std::vector<Delegate> bound;
+  for (const auto& [e, h] : handlers_)
+    if (e == event) bound.push_back(h);
+  for (const Delegate& handler : bound) CallIntoProgram([&] { handler(*this); });
+}
+
+void Control::ApplyProperty(const BlobEntry&) {}
+
+void RuntimeAddEventHandler(Control& control, std::string_view event, Delegate handler) {
+  control.AddEventHandler(event, std::move(handler));
+}
+
+// ---- RectControl -----------------------------------------------------------
+
+struct RectControl::Impl {
+  QPointer<QWidget> widget;
+};
+
+const ClassInfo& RectControl::Class() {
+  static const ClassInfo& info = ClassBuilder<RectControl>("RectControl", &Control::Class()).Register();
+  return info;
+}
+
+RectControl::RectControl() : impl_(std::make_unique<Impl>()) {}
+
+RectControl::~RectControl() { delete impl_->widget.data(); }
+
+void RectControl::Constructor() {
+  if (impl_->widget) return;
+  Window* owner = OwnerWindow();
+  QWidget* parent = owner ? TopLevelWidget(*owner) : nullptr;
+  impl_->widget = CreateWidget(parent);
+  UpdateFont();
+}
+
+QWidget* RectControl::widget() const {
+  if (!impl_->widget) throw NilObjectException("control " + Name() + " has not been constructed");
+  return impl_->widget;
+}
+
+bool RectControl::Visible() const { return !widget()->isHidden(); }
+void RectControl::Visible(bool visible) { widget()->setVisible(visible); }
+bool RectControl::Enabled() const { return widget()->isEnabled(); }
+void RectControl::Enabled(bool enabled) { widget()->setEnabled(enabled); }
+void RectControl::SetFocus() { widget()->setFocus(Qt::OtherFocusReason); }
+bool RectControl::HasFocus() const { return widget()->hasFocus(); }
+
+void RectControl::TextSize(float size) {
+  textSize_ = size;
+  UpdateFont();
+}
+
+void RectControl::TextUnit(int32_t unit) {
+  textUnit_ = unit;
+  UpdateFont();
+}
+
+void RectControl::UpdateFont() {
+  if (!impl_->widget) return;
+  QFont font = QApplication::font();
+  if (textSize_ > 0) {
+    if (textUnit_ == 0)
+      font.setPixelSize(static_cast<int>(std::lround(textSize_)));
+    else
+      font.setPointSizeF(textSize_);
+  }
+  font.setBold(bold_);
+  impl_->widget->setFont(font);
+}
+
+void RectControl::UpdateGeometry() {
+  int32_t x = left_, y = top_;
+  if (parent_) {
+    x -= parent_->left_;
+    y -= parent_->top_;
+  }
+  widget()->setGeometry(x, y, width_, height_);
+}
+
+void RectControl::ApplyProperty(const BlobEntry& entry) {
+  const std::string& n = entry.name;
+  const BlobValue& v = entry.value;
+  if (n == "Left") left_ = std::get<int32_t>(v);
+  else if (n == "Top") top_ = std::get<int32_t>(v);
+  else if (n == "Width") width_ = std::get<int32_t>(v);
+  else if (n == "Height") height_ = std::get<int32_t>(v);
+  else if (n == "Visible") Visible(std::get<bool>(v));
+  else if (n == "Enabled") Enabled(std::get<bool>(v));
+  else if (n == "Bold") {
+    bold_ = std::get<bool>(v);
+    UpdateFont();
+  } else if (n == "InitialParent") {
+    const std::string& parentName = std::get<std::string>(v);
+    if (!parentName.empty()) {
+      Window* owner = OwnerWindow();
+      auto* parent = owner ? dynamic_cast<RectControl*>(owner->ControlByName(parentName).get()) : nullptr;
+      if (!parent) throw NilObjectException("no parent control named " + parentName);
+      bool shown = Visible();
+      parent_ = parent;
+      widget()->setParent(parent->widget());
+      widget()->setVisible(shown);  // reparenting hides a widget
+    }
+  } else {
+    Control::ApplyProperty(entry);
+    return;
+  }
+  if (n == "Left" || n == "Top" || n == "Width" || n == "Height" || n == "InitialParent") UpdateGeometry();
+}
+
+// ---- Label -----------------------------------------------------------------
+
+const ClassInfo& Label::Class() {
+  static const ClassInfo& info = ClassBuilder<Label>("Label", &RectControl::Class()).Register();
+  return info;
+}
+
+QWidget* Label::CreateWidget(QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  return label;
+}
+
+void Label::Caption(const std::string& text) {
+  text_ = text;
+  QString shown = ToQ(text);
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  shown.replace(u'\r', u'\n');
+  static_cast<QLabel*>(widget())->setText(shown);
+}
+
+void Label::MultiLine(bool multiLine) {
+  multiLine_ = multiLine;
+  static_cast<QLabel*>(widget())->setWordWrap(multiLine);
+}
+
+void Label::ApplyProperty(const BlobEntry& entry) {
+  if (entry.name == "Text") Caption(std::get<std::string>(entry.value));
+  else if (entry.name == "Multiline") MultiLine(std::get<bool>(entry.value));
+  else RectControl::ApplyProperty(entry);
+}
+
+// ---- TextField -------------------------------------------------------------
+
+const ClassInfo& TextField::Class() {
+  static const ClassInfo& info = ClassBuilder<TextField>("TextField", &RectControl::Class()).Register();
+  return info;
+}
+
+QWidget* TextField::CreateWidget(QWidget* parent) {
+  auto* edit = new QLineEdit(parent);
+  // Typed or pasted line breaks are dropped: a field's value is one line.
+  QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& text) {
+    QString clean = WithoutLineBreaks(text);
+    if (clean.size() == text.size()) return;
+    int cursor = edit->cursorPosition() - static_cast<int>(text.size() - clean.size());
+    QSignalBlocker block(edit);
+    edit->setText(clean);
+    edit->setCursorPosition(std::max(0, cursor));
+  });
+  return edit;
+}
+
+std::string TextField::Text() const { return static_cast<QLineEdit*>(widget())->text().toStdString(); }
+
+void TextField::Text(const std::string& text) {
+  static_cast<QLineEdit*>(widget())->setText(WithoutLineBreaks(ToQ(text)));
+}
+
+void TextField::LimitText(int32_t limit) {
+  limit_ = limit;
+  static_cast<QLineEdit*>(widget())->setMaxLength(limit > 0 ? limit : 32767);
+}
+
+void TextField::ApplyProperty(const BlobEntry& entry) {
+  const std::string& n = entry.name;
+  auto* edit = static_cast<QLineEdit*>(widget());
+  if (n == "Text") Text(std::get<std::string>(entry.value));
+  else if (n == "LimitText") LimitText(std::get<int32_t>(entry.value));
+  else if (n == "Password") edit->setEchoMode(std::get<bool>(entry.value) ? QLineEdit::Password : QLineEdit::Normal);
+  else if (n == "ReadOnly") edit->setReadOnly(std::get<bool>(entry.value));
+  else if (n == "Border") edit->setFrame(std::get<bool>(entry.value));
+  else if (n == "CueText") edit->setPlaceholderText(ToQ(std::get<std::string>(entry.value)));
+  else RectControl::ApplyProperty(entry);
+}
+
+// ---- Buttons ---------------------------------------------------------------
+
+void ButtonControl::Caption(const std::string& caption) {
+  caption_ = caption;
+  // "&&" shows as one "&": the toolkit's own mnemonic escape.
+  static_cast<QAbstractButton*>(widget())->setText(ToQ(caption));
+}
+
+void ButtonControl::ApplyProperty(const BlobEntry& entry) {
+  if (entry.name == "Caption") Caption(std::get<std::string>(entry.value));
+  else RectControl::ApplyProperty(entry);
+}
+
+const ClassInfo& PushButton::Class() {
+  static const ClassInfo& info = ClassBuilder<PushButton>("PushButton", &RectControl::Class()).Register();
+  return info;
+}
+
+QWidget* PushButton::CreateWidget(QWidget* parent) {
+  auto* button = new QPushButton(parent);
+  button->setAutoDefault(false);
+  QObject::connect(button, &QPushButton::clicked, button, [this] { RaiseControlEvent("Action"); });
+  return button;
+}
+
+const ClassInfo& RadioButton::Class() {
+  static const ClassInfo& info = ClassBuilder<RadioButton>("RadioButton", &RectControl::Class()).Register();
+  return info;
+}
+
+QWidget* RadioButton::CreateWidget(QWidget* parent) { return new QRadioButton(parent); }
+
+bool RadioButton::Value() const { return static_cast<QRadioButton*>(widget())->isChecked(); }
+void RadioButton::Value(bool on) { static_cast<QRadioButton*>(widget())->setChecked(on); }
+
+void RadioButton::ApplyProperty(const BlobEntry& entry) {
+  if (entry.name == "Value") Value(std::get<bool>(entry.value));
+  else ButtonControl::ApplyProperty(entry);
+}
+
+// ---- PopupMenu / ComboBox --------------------------------------------------
+
+const ClassInfo& PopupMenu::Class() {
+  static const ClassInfo& info = ClassBuilder<PopupMenu>("PopupMenu", &RectControl::Class()).Register();
+  return info;
+}
+
+QWidget* PopupMenu::CreateWidget(QWidget* parent) {
+  auto* box = new QComboBox(parent);
+  QObject::connect(box, &QComboBox::currentIndexChanged, box, [this](int) { RaiseControlEvent("Change"); });
+  return box;
+}
+
+int32_t PopupMenu::ListIndex() const { return static_cast<QComboBox*>(widget())->currentIndex(); }
+void PopupMenu::ListIndex(int32_t index) { static_cast<QComboBox*>(widget())->setCurrentIndex(index); }
+int32_t PopupMenu::ListCount() const { return static_cast<QComboBox*>(widget())->count(); }
+
+std::string PopupMenu::List(int32_t index) const {
+  if (index < 0 || index >= ListCount()) throw OutOfBoundsException("list index out of bounds");
+  return static_cast<QComboBox*>(widget())->itemText(index).toStdString();
+}
+
+void PopupMenu::AddRow(const std::string& row) { static_cast<QComboBox*>(widget())->addItem(ToQ(row)); }
+
+void PopupMenu::ApplyProperty(const BlobEntry& entry) {
+  if (entry.name == "InitialValue") {
+    // One row per line; the line ending after the last row opens no new row.
+    const std::string& rows = std::get<std::string>(entry.value);
+    std::string row;
+    for (char c : rows) {
+      if (c == '\r' || c == '\n') {
+        if (c == '\n' && !row.empty() && row.back() == '\r') row.pop_back();
+        AddRow(row);
+        row.clear();
+      } else {
+        row += c;
+      }
+    }
+    if (!row.empty()) AddRow(row);
+  } else if (entry.name == "ListIndex") {
+    ListIndex(std::get<int32_t>(entry.value));
+  } else {
+    RectControl::ApplyProperty(entry);
+  }
+}
+
+const ClassInfo& ComboBox::Class() {
+  static const ClassInfo& info = ClassBuilder<ComboBox>("ComboBox", &PopupMenu::Class()).Register();
+  return info;
+}
+
+// ---- Timer -----------------------------------------------------------------
+
+struct Timer::Impl {
+  QTimer timer;
+};
+
+const ClassInfo& Timer::Class() {
+  static const ClassInfo& info = ClassBuilder<Timer>("Timer", &Control::Class()).Register();
+  return info;
+}
+
+Timer::Timer() : impl_(std::make_unique<Impl>()) {
+  QObject::connect(&impl_->timer, &QTimer::timeout, [this] {
+    if (mode_ == 1) enabled_ = false;
+    RaiseControlEvent("Action");
+  });
+  Apply();
+}
+
+Timer::~Timer() = default;
+
+void Timer::Mode(int32_t mode) {
+  mode_ = mode;
+  Apply();
+}
+
+void Timer::Period(int32_t period) {
+  period_ = period;
+  Apply();
+}
+
+bool Timer::Enabled() const { return enabled_; }
+
+void Timer::Enabled(bool enabled) {
+  enabled_ = enabled;
+  Apply();
+}
+
+void Timer::Apply() {
+  QTimer& t = impl_->timer;
+  t.setSingleShot(mode_ == 1);
+  t.setInterval(std::max(period_, 1));
+  if (enabled_ && mode_ != 0) {
+    if (!t.isActive()) t.start();
+  } else {
+    t.stop();
+  }
+}
+
+void Timer::ApplyProperty(const BlobEntry& entry) {
+  if (entry.name == "Mode") Mode(std::get<int32_t>(entry.value));
+  else if (entry.name == "Period") Period(std::get<int32_t>(entry.value));
+  else if (entry.name == "Enabled") Enabled(std::get<bool>(entry.value));
+  else Control::ApplyProperty(entry);
+}
+
+}  // namespace fw

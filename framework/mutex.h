@@ -1,0 +1,33 @@
+// A named lock shared by every process of the same user.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "framework/class_info.h"
+#include "framework/object.h"
+
+namespace fw {
+
+class Mutex : public Object {
+ public:
+  static const ClassInfo& Class();
+  Mutex();
+  ~Mutex() override;
+
+  // Gives the lock its name; objects with equal names, in this process or
+  // another, share one lock.
+  void Constructor(std::string name);
+  // Takes the lock without waiting; false while another holder has it.
+  // Nested calls on the holder succeed and need as many Leave calls.
+  bool TryEnter();
+  // Gives the lock back; raises RuntimeException when this object does not
+  // hold it.
+  void Leave();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace fw

@@ -1,0 +1,24 @@
+// Finding the device among the mounted volumes, once per tick of the search timer.
+#include "framework/folder_item.h"
+#include "framework/runtime.h"
+#include "framework/strings.h"
+#include "wizard/frm_wifi_settings.h"
+#include "wizard/need.h"
+
+void frmWiFiSettings::tmrSearch_Timer_event() {
+  fw::Ref<frmWiFiSettings> self(this);
+  bool found = false;
+  const int32_t count = fw::VolumeCount();
+  for (int32_t i = 0; i < count; ++i) {
+    // Every match overwrites the last: with two devices the later volume wins.
+    if (fw::Uppercase(Need(fw::Volume(i))->DisplayName()) == "WAVERELAY") {
+      found = true;
+      USBVolume = i;
+    }
+    fw::RuntimeBackgroundTask();
+  }
+  if (found) {
+    Need(tmrSearch())->Enabled(false);
+    MenuTask(+1);
+  }
+}

@@ -1,0 +1,21 @@
+// The start-up chain: the program's entry, its classes, the hand-over to the
+// framework and the shutdown.
+#pragma once
+
+#include <cstdint>
+
+namespace wizard {
+
+// The whole chain; returns the process exit code.
+int32_t main(int argc, char** argv);
+
+void initialize();
+void Main();
+void Startup();
+void InitFileTypes();
+void NewAppInstance();
+void ApplicationAddMenuHandlers();
+void MakeDefaultView();
+void finalize();
+
+}  // namespace wizard
