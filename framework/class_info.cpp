@@ -1,5 +1,6 @@
 #include "framework/class_info.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -47,7 +48,16 @@ bool ClassInfo::IsSubclassOf(const ClassInfo& other) const noexcept {
 
 std::vector<const Slot*> ClassInfo::Slots() const {
   std::vector<const Slot*> table = parent_ ? parent_->Slots() : std::vector<const Slot*>{};
-  for (const Slot& s : slots_) table.push_back(&s);
+  for (const Slot& s : slots_) {
+    // An override takes over its parent's slot; only new operations add one.
+    auto inherited = std::find_if(table.begin(), table.end(), [&](const Slot* t) {
+      return t->name == s.name && t->arity == s.arity;
+    });
+    if (inherited != table.end())
+      *inherited = &s;
+    else
+      table.push_back(&s);
+  }
   return table;
 }
 

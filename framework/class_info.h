@@ -59,7 +59,8 @@ class ClassInfo {
   const ClassInfo* Parent() const noexcept { return parent_; }
   bool IsSubclassOf(const ClassInfo& other) const noexcept;
 
-  // The method table, the parent's operations first.
+  // The method table, the parent's operations first; an override keeps the
+  // place of the operation it overrides.
   std::vector<const Slot*> Slots() const;
   const std::vector<MemberInfo>& Members() const noexcept { return members_; }
   const std::vector<PropertyAccess>& Properties() const noexcept { return properties_; }
@@ -213,10 +214,10 @@ class ClassBuilder {
   template <class R, class C, class... A, size_t... I>
   static Variant Call(T& self, R (C::*fn)(A...), std::span<const Variant> args, std::index_sequence<I...>) {
     if constexpr (std::is_void_v<R>) {
-      (self.*fn)(VariantTo<A>(args[I])...);
+      (self.*fn)(VariantTo<std::remove_cvref_t<A>>(args[I])...);
       return Variant();
     } else {
-      return Variant((self.*fn)(VariantTo<A>(args[I])...));
+      return Variant((self.*fn)(VariantTo<std::remove_cvref_t<A>>(args[I])...));
     }
   }
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 
 #include "framework/runtime.h"
@@ -18,18 +19,18 @@ namespace {
 
 // File systems the kernel mounts for its own use; none of them is a place a
 // user keeps files on.
-constexpr std::array<std::string_view, 30> kPseudoFileSystems = {
-    "proc",      "sysfs",       "cgroup",     "cgroup2",  "devpts",    "mqueue",
-    "debugfs",   "tracefs",     "securityfs", "pstore",   "bpf",       "configfs",
-    "fusectl",   "hugetlbfs",   "autofs",     "binfmt_misc", "efivarfs", "nsfs",
-    "rpc_pipefs", "selinuxfs",  "devtmpfs",   "cpuset",   "nfsd",      "smackfs",
-    "xenfs",     "pipefs",      "sockfs",     "anon_inodefs", "rootfs", "usbfs",
+constexpr std::string_view kPseudoFileSystems[] = {
+    "proc",      "sysfs",      "cgroup",   "cgroup2",    "devpts",      "mqueue",   "debugfs",
+    "tracefs",   "securityfs", "pstore",   "bpf",        "configfs",    "fusectl",  "hugetlbfs",
+    "autofs",    "binfmt_misc", "efivarfs", "nsfs",      "rpc_pipefs",  "selinuxfs", "devtmpfs",
+    "cpuset",    "nfsd",       "smackfs",  "xenfs",      "pipefs",      "sockfs",   "anon_inodefs",
+    "usbfs",
 };
 
 constexpr const char* kProcMountInfo = "/proc/self/mountinfo";
 
 bool IsPseudo(std::string_view type) {
-  return std::find(kPseudoFileSystems.begin(), kPseudoFileSystems.end(), type) != kPseudoFileSystems.end();
+  return std::find(std::begin(kPseudoFileSystems), std::end(kPseudoFileSystems), type) != std::end(kPseudoFileSystems);
 }
 
 bool IsNumber(std::string_view s) {

@@ -20,6 +20,7 @@ class Mutex : public Object {
   void Constructor(std::string name);
   // Takes the lock without waiting; false while another holder has it.
   // Nested calls on the holder succeed and need as many Leave calls.
+  // Raises IOException when the lock file cannot be made.
   bool TryEnter();
   // Gives the lock back; raises RuntimeException when this object does not
   // hold it.

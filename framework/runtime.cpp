@@ -60,6 +60,9 @@ void RuntimeInit(int& argc, char** argv) {
 int32_t RuntimeExit() {
   RuntimeState& s = State();
   int32_t code = s.endedByUnhandled ? (s.exitCode != 0 ? s.exitCode : 1) : s.exitCode;
+  // The toolkit must go before static destruction, while its own globals still exist.
+  ReleaseWindowGlobals();
+  s.ownedApp.reset();
   return code;
 }
 

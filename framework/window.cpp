@@ -148,6 +148,14 @@ Ref<Control> Window::ControlByName(std::string_view name) const {
   return nullptr;
 }
 
+std::vector<std::string> Window::ControlNames() const {
+  std::vector<std::string> names;
+  for (const auto& entry : impl_->controls) names.push_back(entry.first);
+  return names;
+}
+
+QWidget* Window::widget() const { return impl_->widget; }
+
 std::string Window::Title() const { return impl_->title; }
 
 void Window::Title(const std::string& title) {

@@ -4,9 +4,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/class_info.h"
 #include "framework/object.h"
+
+class QWidget;
 
 namespace fw {
 
@@ -39,6 +42,8 @@ class Window : public Object, public Designable {
   Ref<Object> New(const ClassInfo& cls);
   void AddControl(const std::string& name, const Ref<Control>& control);
   Ref<Control> ControlByName(std::string_view name) const;
+  // The names of the registered controls, in the order they were added.
+  std::vector<std::string> ControlNames() const;
 
   std::string Title() const;
   void Title(const std::string& title);
@@ -47,6 +52,8 @@ class Window : public Object, public Designable {
   bool IsOpen() const;
 
   void ApplyProperty(const BlobEntry& entry) override;
+  // The top-level widget, for tests and the framework's own controls.
+  QWidget* widget() const;
 
   struct Impl;
   Impl& impl() const { return *impl_; }

@@ -1,6 +1,7 @@
 #include "wizard/startup.h"
 
 #include "application/app.h"
+#include "application/legacy_support.h"
 #include "framework/runtime.h"
 #include "wizard/frm_wifi_settings.h"
 
@@ -16,6 +17,8 @@ int32_t main(int argc, char** argv) {
 
 void initialize() {
   App::Class();
+  printerClass::Class();
+  ErrorClass::Class();
   ::frmWiFiSettings::Class();
   frmWiFiSettings_tmrSearch::Class();
 }
@@ -51,7 +54,10 @@ void ApplicationAddMenuHandlers() {}
 
 void MakeDefaultView() { frmWiFiSettings(); }
 
-void finalize() { fw::RuntimeReleaseFrameworkGlobals(); }
+void finalize() {
+  fw::RuntimeReleaseFrameworkGlobals();
+  LegacySupportModule::ReleaseGlobals();
+}
 
 fw::Ref<::frmWiFiSettings> frmWiFiSettings() {
   fw::Ref<fw::Window> window = fw::GetImplicitWindow("frmWiFiSettings.frmWiFiSettings");

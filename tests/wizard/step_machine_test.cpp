@@ -1,0 +1,169 @@
+// Moving between the steps: Back's detour, the search timer that Back leaves
+// running, and the values each step records.
+#include <string>
+
+#include "wizard/texts.h"
+#include "wizard/wizard_fixture.h"
+
+namespace wizard_test {
+namespace {
+
+using StepMachine = WizardTest;
+
+std::string English(int number) { return texts::Compose(texts::kLanguages[0], number); }
+
+TEST_F(StepMachine, NextAndBackWalkOneStepAtATime) {
+  const int32_t road[] = {1, 2};
+  for (int32_t step : road) {
+    Next();
+    EXPECT_EQ(w->ToolState, step);
+  }
+  Tick();
+  EXPECT_EQ(w->ToolState, 3);
+  Next();
+  EXPECT_EQ(w->ToolState, 4);
+  Type(w->txtSSID(), "Home");
+  Next();
+  EXPECT_EQ(w->ToolState, 5);
+  Next();  // the device chooses: the option selected at creation
+  EXPECT_EQ(w->ToolState, 6);
+  for (int32_t step : {5, 4, 3}) {
+    Back();
+    EXPECT_EQ(w->ToolState, step);
+  }
+}
+
+TEST_F(StepMachine, BackFromTheRegionStepPassesOverTheSearch) {
+  ToRegion();
+  Back();
+  EXPECT_EQ(w->ToolState, 1);
+  EXPECT_EQ(w->lblPrompt()->Caption(), English(5));
+  EXPECT_FALSE(w->tmrSearch()->Enabled());
+  Next();
+  EXPECT_EQ(w->ToolState, 2);
+  EXPECT_TRUE(w->tmrSearch()->Enabled());
+}
+
+// Back leaves the search running; a later find moves one step on from
+// wherever the wizard stands.
+TEST_F(StepMachine, BackFromTheSearchLeavesTheTimerRunning) {
+  Mount({"Other"});
+  Next();
+  Next();
+  Back();
+  EXPECT_EQ(w->ToolState, 1);
+  Tick();  // nothing to find yet
+  EXPECT_EQ(w->ToolState, 1);
+  EXPECT_TRUE(w->tmrSearch()->Enabled());
+
+  Mount({"Other", "WaveRelay"});
+  Tick();
+  EXPECT_EQ(w->ToolState, 2);
+  EXPECT_EQ(w->lblPrompt()->Caption(), English(6));
+  EXPECT_TRUE(w->tmrSearch()->Enabled());  // entering the search starts it again
+  Tick();
+  EXPECT_EQ(w->ToolState, 3);
+  EXPECT_FALSE(w->tmrSearch()->Enabled());
+}
+
+TEST_F(StepMachine, AFindAtTheLanguageStepMovesToConnectAndStopsTheTimer) {
+  Next();
+  Next();
+  Back();
+  Back();
+  EXPECT_EQ(w->ToolState, 0);
+  Tick();
+  EXPECT_EQ(w->ToolState, 1);
+  EXPECT_FALSE(w->tmrSearch()->Enabled());
+  EXPECT_FALSE(w->cmbLangSel()->Visible());
+}
+
+TEST_F(StepMachine, RegionsRecordTwoCodes) {
+  struct Case {
+    fw::Ref<fw::RadioButton> (frmWiFiSettings::*option)();
+    const char* region;
+  };
+  for (const Case& c : {Case{&frmWiFiSettings::optRegA, "0"}, Case{&frmWiFiSettings::optRegB, "0"},
+                        Case{&frmWiFiSettings::optRegC, "2"}}) {
+    TearDown();  // a fresh window for each case
+    SetUp();
+    ToName(((*w).*c.option)());
+    EXPECT_EQ(w->Region, c.region);
+  }
+}
+
+TEST_F(StepMachine, BackToTheNameStepRecordsTheRegionAgainAndKeepsTheName) {
+  ToName(w->optRegC());
+  Type(w->txtSSID(), "Home net");
+  Next();
+  Back();
+  Back();
+  w->optRegB()->Value(true);
+  Next();
+  EXPECT_EQ(w->Region, "0");
+  EXPECT_EQ(w->txtSSID()->Text(), "Home net");
+  Next();
+  EXPECT_EQ(w->SSID, "Home net");
+}
+
+TEST_F(StepMachine, SecurityTypesRecordTheirNames) {
+  struct Case {
+    fw::Ref<fw::RadioButton> (frmWiFiSettings::*option)();
+    const char* encType;
+  };
+  for (const Case& c : {Case{&frmWiFiSettings::optEncWEP, "WEP"}, Case{&frmWiFiSettings::optEncWPA, "WPA"},
+                        Case{&frmWiFiSettings::OptEncUnknown, "AUTO"}, Case{&frmWiFiSettings::optEncNone, "NONE"}}) {
+    TearDown();
+    SetUp();
+    ToKey(((*w).*c.option)(), " My = Net ");
+    EXPECT_EQ(w->EncType, c.encType);
+    EXPECT_EQ(w->SSID, " My = Net ");
+  }
+}
+
+TEST_F(StepMachine, NoneFinishesAtTheKeyStepWithTheKeyEmpty) {
+  w->txtKey()->Text("left over");  // a key in the field does not count for None
+  ToKey(w->optEncNone());
+  EXPECT_EQ(w->Key, "empty");
+  EXPECT_EQ(w->EncType, "NONE");
+  EXPECT_EQ(ReadFile(Settings()), "USE_THIS_FILE=yes\nREGION=0\nSSID=Home\nKEY=empty\nENCRYPTION=NONE\n");
+}
+
+TEST_F(StepMachine, AKeyIsRecordedAsTypedWhenTheWizardFinishes) {
+  ToKey(w->optEncWEP());
+  Type(w->txtKey(), "abcDEF0123");
+  EXPECT_EQ(w->Key, "");
+  Next();
+  EXPECT_EQ(w->ToolState, 7);
+  EXPECT_EQ(w->Key, "abcDEF0123");
+}
+
+TEST_F(StepMachine, ChangingToNoneAfterAKeyStepWritesNoKey) {
+  ToKey(w->optEncWPA());
+  Type(w->txtKey(), "secret");
+  Back();
+  w->optEncNone()->Value(true);
+  Next();
+  EXPECT_EQ(w->ToolState, 6);
+  EXPECT_EQ(ReadFile(Settings()), "USE_THIS_FILE=yes\nREGION=0\nSSID=Home\nKEY=empty\nENCRYPTION=NONE\n");
+}
+
+// The only two-paragraph prompt joined with this platform's line ending.
+TEST_F(StepMachine, PromptLineEndings) {
+  ToRegion();
+  Back();
+  EXPECT_EQ(w->lblPrompt()->Caption(), English(5));
+  EXPECT_NE(English(5).find("\r\n\r\n"), std::string::npos);
+  Next();
+  Tick();
+  Next();
+  EXPECT_NE(w->lblPrompt()->Caption().find("\r\n\r\n"), std::string::npos);
+  Type(w->txtSSID(), "x");
+  Next();
+  const std::string prompt = w->lblPrompt()->Caption();
+  EXPECT_EQ(prompt, English(12) + "\n\n" + English(13));
+  EXPECT_EQ(prompt.find('\r'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace wizard_test
