@@ -10,7 +10,8 @@ int main(int argc, char** argv) {
   window.setFixedSize(500, 335);
   window.setWindowTitle(QStringLiteral("Bare window"));
   window.show();
-  // A zero timer runs once the loop has nothing else queued.
-  QTimer::singleShot(0, &app, &QCoreApplication::quit);
+  // A zero timer runs once the loop has nothing else queued. It ends the loop
+  // as the framework's Quit does: quit() would first ask every window to close.
+  QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });
   return QApplication::exec();
 }

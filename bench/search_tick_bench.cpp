@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/mount_fixture.h"
 #include "framework/folder_item.h"
@@ -66,27 +67,32 @@ BENCHMARK(Floor)->Apply(Sizes);
 BENCHMARK(Tick)->Apply(Sizes);
 BENCHMARK(TickAfterChange)->Apply(Sizes);
 
-// Prints the usual table, then each tick's time over the floor's.
+// Prints the usual table, then each tick's time over the floor's. The ratios
+// use CPU time: other work on the machine inflates wall time unevenly.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  RatioReporter() : ConsoleReporter(OO_Tabular) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.error_occurred) continue;
       ns_[run.run_name.function_name][std::atoi(run.run_name.args.c_str())] =
-          run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
+          run.GetAdjustedCPUTime() * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
           benchmark::GetTimeUnitMultiplier(run.time_unit);
     }
   }
 
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\n%9s %12s %12s %7s %16s %7s\n", "volumes", "floor ns", "tick ns", "ratio", "tick-reread ns",
-                "ratio");
+    std::printf("\nCPU ns   %9s %10s %10s %6s %11s %10s %6s\n", "volumes", "floor", "tick", "ratio", "per volume",
+                "re-read", "ratio");
     for (int n : kSizes) {
       double floor = ns_["Floor"][n], tick = ns_["Tick"][n], reread = ns_["TickAfterChange"][n];
-      std::printf("%9d %12.0f %12.0f %7.2f %16.0f %7.2f\n", n, floor, tick, tick / floor, reread, reread / floor);
+      std::printf("         %9d %10.0f %10.0f %6.2f %11.0f %10.0f %6.2f\n", n, floor, tick, tick / floor, tick / n,
+                  reread, reread / floor);
     }
+    std::printf("tick: the table unchanged since the last event; re-read: the table read and parsed again first\n");
     std::printf("goal: tick / floor <= 2 at every size, growing linearly with the number of volumes\n");
   }
 

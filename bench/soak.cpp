@@ -116,7 +116,10 @@ int main(int argc, char** argv) {
   wizard::initialize();
   fw::SetMountInfoPath(dir.path() + "/mountinfo");
   int boxes = 0, reports = 0;
-  fw::SetMessageBoxPresenter([&](const std::string&, int32_t, const std::string&) { return ++boxes, 1; });
+  fw::SetMessageBoxPresenter([&](const std::string&, int32_t, const std::string&) -> int32_t {
+    ++boxes;
+    return 1;  // OK
+  });
   fw::SetReportPresenter([&](const std::string&, const std::string&) { ++reports; });
 
   fw::Ref<frmWiFiSettings> w = wizard::frmWiFiSettings();

@@ -1,5 +1,6 @@
 // Runs two programs alternately (A B A B ...) and reports the median wall time
 // from fork to exit and the peak resident memory of each.
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +27,10 @@ Sample RunOnce(const char* program) {
     std::exit(2);
   }
   if (pid == 0) {
+    // Qt's start-up chatter would drown the figures; a failure shows in the status.
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
     execl(program, program, static_cast<char*>(nullptr));
     std::perror(program);
     _exit(127);
@@ -38,7 +43,7 @@ Sample RunOnce(const char* program) {
   }
   auto end = std::chrono::steady_clock::now();
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "%s did not exit cleanly (status %d)\n", program, status);
+    std::fprintf(stderr, "%s did not exit cleanly (status %d); run it alone to see its messages\n", program, status);
     std::exit(1);
   }
   return {std::chrono::duration<double, std::milli>(end - start).count(), usage.ru_maxrss};

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTimer>
 
 #include <cmath>
@@ -31,6 +32,32 @@ QString WithoutLineBreaks(const QString& text) {
   for (QChar c : text)
     if (!IsLineBreak(c)) out.append(c);
   return out;
+}
+
+// The room a button's caption has inside the control.
+int CaptionRoom(const QAbstractButton& button) {
+  const QStyle* style = button.style();
+  if (qobject_cast<const QRadioButton*>(&button))
+    return button.width() - style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, &button) -
+           style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, &button);
+  return button.width() - 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &button) - 2;
+}
+
+// The layout was drawn for a narrower system font than ours: a caption that
+// would be cut off at its control's edge takes the condensed face of the font
+// and, if it still does not fit, a smaller size, so that it is always whole.
+QFont FittingFont(const QAbstractButton& button, QFont font) {
+  const int room = CaptionRoom(button);
+  QString shown = button.text();
+  shown.replace(QStringLiteral("&&"), QStringLiteral("&"));
+  // What counts is where the ink ends, not the advance past the last glyph;
+  // a glyph's faint anti-aliased edge may touch the border.
+  auto fits = [&](const QFont& f) { return QFontMetrics(f).tightBoundingRect(shown).right() <= room; };
+  if (room <= 0 || shown.isEmpty() || fits(font)) return font;
+  font.setStretch(QFont::Condensed);
+  constexpr int kSmallestReadable = 9;
+  while (!fits(font) && font.pixelSize() > kSmallestReadable) font.setPixelSize(font.pixelSize() - 1);
+  return font;
 }
 
 }  // namespace
@@ -118,6 +145,8 @@ void RectControl::UpdateFont() {
       font.setPointSizeF(textSize_);
   }
   font.setBold(bold_);
+  if (auto* button = qobject_cast<QAbstractButton*>(impl_->widget.data()); button && font.pixelSize() > 0)
+    font = FittingFont(*button, font);
   impl_->widget->setFont(font);
 }
 
@@ -128,6 +157,7 @@ void RectControl::UpdateGeometry() {
     y -= parent_->top_;
   }
   widget()->setGeometry(x, y, width_, height_);
+  UpdateFont();  // a caption's fit depends on the width
 }
 
 void RectControl::ApplyProperty(const BlobEntry& entry) {
@@ -243,6 +273,7 @@ void ButtonControl::Caption(const std::string& caption) {
   caption_ = caption;
   // "&&" shows as one "&": the toolkit's own mnemonic escape.
   static_cast<QAbstractButton*>(widget())->setText(ToQ(caption));
+  UpdateFont();
 }
 
 void ButtonControl::ApplyProperty(const BlobEntry& entry) {

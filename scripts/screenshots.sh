@@ -23,6 +23,8 @@ mkdir -p "$device" "$out"
 app_pid=""
 xvfb_pid=""
 cleanup() {
+  local status=$?
+  [ "$status" -eq 0 ] || [ ! -s "$work/app.log" ] || { echo "screenshots: the wizard said:" >&2; cat "$work/app.log" >&2; }
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   mountpoint -q "$device" && umount "$device" || true
@@ -97,8 +99,7 @@ finish_app() {
   local code=0
   wait "$app_pid" || code=$?
   app_pid=""
-  # The pictures are taken by now; a bad ending is reported, not hidden.
-  [ "$code" -eq 0 ] || echo "screenshots: warning: the wizard ended with status $code after Exit" >&2
+  [ "$code" -eq 0 ] || { echo "screenshots: the wizard ended with status $code after Exit" >&2; exit 1; }
 }
 
 languages=(en es fr it de pt nl af)

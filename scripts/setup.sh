@@ -7,7 +7,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   qt6-base-dev libgl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils imagemagick
+  xvfb xauth xdotool x11-utils imagemagick python3
   util-linux fonts-dejavu-core
 )
 

@@ -16,12 +16,13 @@ constexpr const char* kFileName = "SETTINGS.TXT";
 // The device is remembered only by its place in the list of volumes; a
 // mount or unmount since the search may have put another volume there.
 Ref<fw::FolderItem> DeviceVolume(int32_t index) {
-  Ref<fw::FolderItem> volume = Need(fw::Volume(index));
-  if (fw::Uppercase(volume->DisplayName()) != "WAVERELAY")
-    throw fw::IOException("The WaveRelay device is no longer mounted (volume " + std::to_string(index) + " is \"" +
-                              volume->DisplayName() + "\"): " + kFileName + " was not written.",
-                          ENODEV);
-  return volume;
+  Ref<fw::FolderItem> volume = fw::Volume(index);
+  if (volume && fw::Uppercase(volume->DisplayName()) == "WAVERELAY") return volume;
+  std::string now = volume ? "volume " + std::to_string(index) + " is now \"" + volume->DisplayName() + "\""
+                           : "there is no volume " + std::to_string(index) + " any more";
+  throw fw::IOException(std::string("Cannot write ") + kFileName + ": the WaveRelay device is no longer mounted (" +
+                            now + ")",
+                        ENODEV);
 }
 
 }  // namespace

@@ -60,36 +60,34 @@ class Unrelated : public fw::Object {
 };
 
 const fw::ClassInfo& Base::Class() {
-  static const fw::ClassInfo& info =
-      fw::ClassBuilder<Base>("ObjectModelTest.Base", nullptr)
-          .FieldInitializer([](Base& b) {
-            Log().push_back("init Base");
-            b.initStamp = 7;
-          })
-          .ReleaseRoutine([](Base&) { Log().push_back("release Base"); })
-          .Method("Constructor", &Base::Constructor)
-          .Method("Greet", &Base::Greet)
-          .Method("Greet", &Base::GreetName)
-          .Method("Sum", &Base::Sum)
-          .Property("Count", &Base::count, "Int32")
-          .Property("Label", &Base::label, "String")
-          .Property("Peer", &Base::peer, "ObjectModelTest.Base")
-          .Register();
+  static const fw::ClassInfo& info = fw::ClassBuilder<Base>("ObjectModelTest.Base", nullptr)
+                                         .FieldInitializer([](Base& b) {
+                                           Log().push_back("init Base");
+                                           b.initStamp = 7;
+                                         })
+                                         .ReleaseRoutine([](Base&) { Log().push_back("release Base"); })
+                                         .Method("Constructor", &Base::Constructor)
+                                         .Method("Greet", &Base::Greet)
+                                         .Method("Greet", &Base::GreetName)
+                                         .Method("Sum", &Base::Sum)
+                                         .Property("Count", &Base::count, "Int32")
+                                         .Property("Label", &Base::label, "String")
+                                         .Property("Peer", &Base::peer, "ObjectModelTest.Base")
+                                         .Register();
   return info;
 }
 
 const fw::ClassInfo& Derived::Class() {
-  static const fw::ClassInfo& info =
-      fw::ClassBuilder<Derived>("ObjectModelTest.Derived", &Base::Class())
-          // Reads what the base initialiser stored: base-first order.
-          .FieldInitializer([](Derived& d) {
-            Log().push_back("init Derived");
-            d.derivedStamp = d.initStamp + 1;
-          })
-          .ReleaseRoutine([](Derived&) { Log().push_back("release Derived"); })
-          .Method("Greet", &Derived::GreetDerived)
-          .Method("Extra", &Derived::Extra)
-          .Register();
+  static const fw::ClassInfo& info = fw::ClassBuilder<Derived>("ObjectModelTest.Derived", &Base::Class())
+                                         // Reads what the base initialiser stored: base-first order.
+                                         .FieldInitializer([](Derived& d) {
+                                           Log().push_back("init Derived");
+                                           d.derivedStamp = d.initStamp + 1;
+                                         })
+                                         .ReleaseRoutine([](Derived&) { Log().push_back("release Derived"); })
+                                         .Method("Greet", &Derived::GreetDerived)
+                                         .Method("Extra", &Derived::Extra)
+                                         .Register();
   return info;
 }
 

@@ -12,6 +12,7 @@
 
 #include "framework/exceptions.h"
 #include "framework/runtime.h"
+#include "framework/strings.h"
 
 namespace {
 
@@ -135,7 +136,12 @@ TEST_F(RuntimeLoopDeathTest, QuitTwiceKeepsTheFirstCode) {
   EXPECT_EXIT(
       {
         Guard();
-        QTimer::singleShot(0, [] { fw::CallIntoProgram([] { fw::Quit(3); fw::Quit(5); }); });
+        QTimer::singleShot(0, [] {
+          fw::CallIntoProgram([] {
+            fw::Quit(3);
+            fw::Quit(5);
+          });
+        });
         fw::RuntimeRun();
         ExitWithRuntimeCode();
       },
@@ -196,8 +202,8 @@ TEST(StringsTest, LenAscAndUppercaseCountCharacters) {
       {"é", 1, 0xE9, "É"},
       {"€uro", 4, 0x20AC, "€URO"},
       {"😀!", 2, 0x1F600, "😀!"},
-      {"straße", 6, 's', "STRAßE"},             // no "SS": the count stays
-      {"\xEF\xAC\x80", 1, 0xFB00, "\xEF\xAC\x80"},  // the ligature ff stays one character
+      {"straße", 6, 's', "STRAßE"},                          // no "SS": the count stays
+      {"\xEF\xAC\x80", 1, 0xFB00, "\xEF\xAC\x80"},           // the ligature ff stays one character
       {"\xF0\x90\x90\xA8", 1, 0x10428, "\xF0\x90\x90\x80"},  // outside the BMP
       {"a\r\nb", 4, 'a', "A\r\nB"},
   };
@@ -219,8 +225,8 @@ struct MidCase {
 
 TEST(StringsTest, MidIsOneBasedAndClipped) {
   const MidCase cases[] = {
-      {"ABCDEF", 1, 1, "A"},    {"ABCDEF", 2, 3, "BCD"},  {"ABCDEF", 5, 10, "EF"}, {"ABCDEF", 6, 1, "F"},
-      {"ABCDEF", 7, 1, ""},     {"ABCDEF", 3, 0, ""},     {"", 1, 1, ""},          {"Français", 5, 1, "ç"},
+      {"ABCDEF", 1, 1, "A"},       {"ABCDEF", 2, 3, "BCD"}, {"ABCDEF", 5, 10, "EF"}, {"ABCDEF", 6, 1, "F"},
+      {"ABCDEF", 7, 1, ""},        {"ABCDEF", 3, 0, ""},    {"", 1, 1, ""},          {"Français", 5, 1, "ç"},
       {"Português", 6, 4, "guês"}, {"😀a😀", 2, 2, "a😀"},
   };
   for (const MidCase& c : cases)

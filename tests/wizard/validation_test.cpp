@@ -81,12 +81,13 @@ TEST_P(Validation, RefusesOnceInTheChosenLanguageOrMovesOn) {
   }
 }
 
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<Input, int>>& info) {
+  return std::string(std::get<0>(info.param).name) + "_" +
+         std::string(texts::kLanguages[std::get<1>(info.param)].value);
+}
+
 INSTANTIATE_TEST_SUITE_P(Wizard, Validation,
-                         ::testing::Combine(::testing::ValuesIn(kInputs), ::testing::Values(0, 2, 4)),
-                         [](const ::testing::TestParamInfo<std::tuple<Input, int>>& info) {
-                           const auto& [input, row] = info.param;
-                           return std::string(input.name) + "_" + std::string(texts::kLanguages[row].value);
-                         });
+                         ::testing::Combine(::testing::ValuesIn(kInputs), ::testing::Values(0, 2, 4)), CaseName);
 
 using ValidationRetry = WizardTest;
 

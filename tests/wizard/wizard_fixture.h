@@ -119,7 +119,15 @@ class WizardTest : public ::testing::Test {
   void Next() { Click(w->cmdConfirm()); }
   void Back() { Click(w->cmdBack()); }
 
-  void Type(const fw::Ref<fw::TextField>& field, const QString& text) { QTest::keyClicks(field->widget(), text); }
+  // Typing: ASCII by its key, any other character as a key that produces it.
+  void Type(const fw::Ref<fw::TextField>& field, const QString& text) {
+    for (QChar c : text) {
+      if (c.unicode() < 0x80)
+        QTest::keyClicks(field->widget(), QString(c));
+      else
+        QTest::sendKeyEvent(QTest::Click, field->widget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+  }
 
   // One second of the search timer, as the timer delivers it.
   void Tick() {

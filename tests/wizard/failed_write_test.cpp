@@ -1,0 +1,131 @@
+// A settings file that cannot be written: nothing is touched outside the
+// device, the earlier file survives, and the wizard goes back to where Next
+// was pressed and says why.
+#include <string>
+#include <vector>
+
+#include "wizard/texts.h"
+#include "wizard/wizard_fixture.h"
+
+namespace wizard_test {
+namespace {
+
+std::vector<std::string> Entries(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  return names;
+}
+
+std::string English(int number) { return texts::Compose(texts::kLanguages[0], number); }
+
+class FailedWrite : public WizardTest {
+ public:
+  // At the key step with a WPA key typed, or at the security type step with None chosen.
+  void ReadyToFinish(bool none) {
+    if (none) {
+      ToSecurity();
+      w->optEncNone()->Value(true);
+    } else {
+      ToKey(w->optEncWPA());
+      Type(w->txtKey(), "secret");
+    }
+  }
+
+  // Next was pressed and failed: the step where it was pressed, able to go on.
+  void ExpectBackWhereNextWasPressed(bool none) {
+    EXPECT_EQ(w->ToolState, none ? 5 : 6);
+    EXPECT_EQ(w->lblPrompt()->Caption(), none ? English(12) + "\n\n" + English(13) : English(18));
+    EXPECT_TRUE(w->cmdConfirm()->Visible());
+    EXPECT_TRUE(w->cmdBack()->Visible());
+    EXPECT_FALSE(w->cmdExit()->Visible());
+    EXPECT_EQ(w->frmEnc()->Visible(), none);
+    EXPECT_EQ(w->txtKey()->Visible(), !none);
+  }
+
+  // The one report of the failure, naming the file and the reason.
+  void ExpectReport(const std::string& file, const std::string& reason) {
+    std::vector<Report> taken = TakeReports();
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].type, "IOException");
+    EXPECT_NE(taken[0].message.find(file), std::string::npos) << taken[0].message;
+    EXPECT_NE(taken[0].message.find(reason), std::string::npos) << taken[0].message;
+  }
+};
+
+const std::string kEarlier = "USE_THIS_FILE=yes\nREGION=2\nSSID=Old\nKEY=empty\nENCRYPTION=NONE\n";
+
+// The volume list changed after the search: whatever now stands at the
+// device's index is not the device.
+TEST_F(FailedWrite, TouchesNoVolumeOnceTheDeviceIsGone) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> mounts;
+  };
+  const Case cases[] = {
+      {"renamed", {"Other", "Renamed"}},
+      {"another volume at its place", {"Other", "Stick", "WaveRelay"}},
+      {"unmounted", {"Other"}},
+  };
+  for (bool none : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (none ? ", None" : ", WPA"));
+      TearDown();
+      SetUp();
+      ReadyToFinish(none);
+      for (const char* folder : {"Other", "Renamed", "Stick", "WaveRelay"}) {
+        fs::create_directories(Volume(folder));
+        WriteFile(Settings(folder), kEarlier);
+      }
+      Mount(c.mounts);
+      Next();
+      for (const char* folder : {"Other", "Renamed", "Stick", "WaveRelay"}) {
+        EXPECT_EQ(ReadFile(Settings(folder)), kEarlier) << folder;
+        EXPECT_EQ(Entries(Volume(folder)), std::vector<std::string>{"SETTINGS.TXT"}) << folder;
+      }
+      ExpectBackWhereNextWasPressed(none);
+      ExpectReport("SETTINGS.TXT", "no longer mounted");
+    }
+  }
+}
+
+TEST_F(FailedWrite, ADirectoryInTheWayIsLeftWholeWithNoTemporaryFile) {
+  for (bool none : {false, true}) {
+    SCOPED_TRACE(none ? "None" : "WPA");
+    TearDown();
+    SetUp();
+    ReadyToFinish(none);
+    fs::create_directory(Settings());
+    WriteFile(Settings() / "inside", "kept");
+    Next();
+    EXPECT_EQ(ReadFile(Settings() / "inside"), "kept");
+    EXPECT_EQ(Entries(Volume("WaveRelay")), std::vector<std::string>{"SETTINGS.TXT"});
+    ExpectBackWhereNextWasPressed(none);
+    ExpectReport(Settings().string(), "Is a directory");
+
+    // Once the cause is gone, Next writes the file.
+    fs::remove_all(Settings());
+    Next();
+    EXPECT_TRUE(w->cmdExit()->Visible());
+    EXPECT_FALSE(w->cmdConfirm()->Visible());
+    EXPECT_EQ(w->ToolState, none ? 6 : 7);
+    EXPECT_EQ(ReadFile(Settings()), none ? "USE_THIS_FILE=yes\nREGION=0\nSSID=Home\nKEY=empty\nENCRYPTION=NONE\n"
+                                         : "USE_THIS_FILE=yes\nREGION=0\nSSID=Home\nKEY=secret\nENCRYPTION=WPA\n");
+  }
+}
+
+TEST_F(FailedWrite, AVanishedFolderIsReportedAndTriedAgain) {
+  ReadyToFinish(false);
+  fs::remove_all(Volume("WaveRelay"));
+  Next();
+  ExpectBackWhereNextWasPressed(false);
+  ExpectReport(Settings().string(), "No such file or directory");
+  EXPECT_FALSE(fs::exists(Volume("WaveRelay")));
+
+  fs::create_directory(Volume("WaveRelay"));
+  Next();
+  EXPECT_EQ(w->ToolState, 7);
+  EXPECT_EQ(ReadFile(Settings()), "USE_THIS_FILE=yes\nREGION=0\nSSID=Home\nKEY=secret\nENCRYPTION=WPA\n");
+}
+
+}  // namespace
+}  // namespace wizard_test
