@@ -76,12 +76,16 @@ start_app() {
 
 # Clicks at window coordinates (a control's centre, or an option's circle).
 at() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
-# Runs an action, then saves the window once it shows the result.
-press() {
-  local name=$1; shift
+# Runs an action and waits until the window shows its result.
+after() {
   before=$(digest)
   "$@"
   wait_for 50 settled
+}
+# The same, then saves the window.
+press() {
+  local name=$1; shift
+  after "$@"
   cp "$work/now.png" "$out/$name.png"
 }
 
@@ -121,32 +125,35 @@ for row in "${!languages[@]}"; do
   press "${lang}_4_network_name" at 439 302
   at 439 302
   wait_for 50 bash -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -ge 2 ]"
-  box=$(xdotool search --onlyvisible --pid "$app_pid" | grep -v "^$window\$" | head -n1)
-  sleep 0.3
-  capture "$box" "$out/${lang}_4_message.png"
-  xdotool windowfocus --sync "$box" key Return
+  main=$window
+  window=$(xdotool search --onlyvisible --pid "$app_pid" | grep -v "^$main\$" | head -n1)
+  before=""
+  wait_for 50 settled
+  cp "$work/now.png" "$out/${lang}_4_message.png"
+  xdotool windowfocus --sync "$window" key Return
+  window=$main
   wait_for 50 bash -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -lt 2 ]"
   xdotool windowfocus --sync "$window"
   at 249 139
-  xdotool type "Home Network"
+  after xdotool type "Home Network"
   press "${lang}_5_security" at 439 302
   press "${lang}_6_key" at 439 302
   at 249 113
-  xdotool type "secret key"
+  after xdotool type "secret key"
   press "${lang}_7_finished" at 439 302
   finish_app
 
   # The road without security, which finishes at the key step.
   start_app
-  [ "$row" -eq 0 ] || press "${lang}_0_language" choose_language "$row"
-  at 439 302
-  press "${lang}_2_search" at 439 302
-  press "${lang}_3_region" mount -t tmpfs -o size=1m tmpfs "$device"
-  at 439 302
+  [ "$row" -eq 0 ] || after choose_language "$row"
+  after at 439 302
+  after at 439 302
+  after mount -t tmpfs -o size=1m tmpfs "$device"
+  after at 439 302
   at 249 139
-  xdotool type "Home Network"
-  press "${lang}_5_security" at 439 302
-  at 100 260 # None
+  after xdotool type "Home Network"
+  after at 439 302
+  after at 100 260 # None
   press "${lang}_6_finished_none" at 439 302
   finish_app
 done

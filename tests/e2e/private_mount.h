@@ -1,0 +1,41 @@
+// Real mounts for end-to-end tests: each scenario runs in a child process
+// with a private mount namespace, so its tmpfs mounts never reach the host.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace e2e {
+
+// Forks; the child makes the mount namespace private, runs `scenario` and
+// ends with 0 when it recorded no test failure. Returns the child's outcome
+// in words ("exit 0" on success); a child still running after
+// `limitSeconds` is killed.
+std::string RunInPrivateMountNamespace(const std::function<void()>& scenario, int limitSeconds);
+
+// A tmpfs mounted on a folder named `name` in a fresh temporary folder;
+// unmounted and removed when it goes.
+class TmpfsVolume {
+ public:
+  explicit TmpfsVolume(const std::string& name);
+  ~TmpfsVolume();
+  TmpfsVolume(const TmpfsVolume&) = delete;
+  TmpfsVolume& operator=(const TmpfsVolume&) = delete;
+
+  const std::string& Path() const { return path_; }
+  bool Mounted() const { return mounted_; }
+  // Unmounts, leaving the bare folder where the volume was.
+  void Unmount();
+
+ private:
+  std::string parent_;
+  std::string path_;
+  bool mounted_ = false;
+};
+
+// The names in `folder`, sorted; what a volume holds after a run.
+std::string Listing(const std::string& folder);
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& content);
+
+}  // namespace e2e
