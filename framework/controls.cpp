@@ -52,7 +52,10 @@ QFont FittingFont(const QAbstractButton& button, QFont font) {
   shown.replace(QStringLiteral("&&"), QStringLiteral("&"));
   // What counts is where the ink ends, not the advance past the last glyph;
   // a glyph's faint anti-aliased edge may touch the border.
-  auto fits = [&](const QFont& f) { return QFontMetrics(f).tightBoundingRect(shown).right() <= room; };
+  auto fits = [&](const QFont& f) {
+    QFontMetrics metrics(f);
+    return metrics.horizontalAdvance(shown) <= room || metrics.tightBoundingRect(shown).right() <= room;
+  };
   if (room <= 0 || shown.isEmpty() || fits(font)) return font;
   font.setStretch(QFont::Condensed);
   constexpr int kSmallestReadable = 9;
@@ -94,6 +97,9 @@ void RuntimeAddEventHandler(Control& control, std::string_view event, Delegate h
 
 struct RectControl::Impl {
   QPointer<QWidget> widget;
+  QFont font;  // the font last set on the widget
+  bool fontSet = false;
+  int32_t fittedWidth = -1;
 };
 
 const ClassInfo& RectControl::Class() {
@@ -147,6 +153,11 @@ void RectControl::UpdateFont() {
   font.setBold(bold_);
   if (auto* button = qobject_cast<QAbstractButton*>(impl_->widget.data()); button && font.pixelSize() > 0)
     font = FittingFont(*button, font);
+  // Setting a font makes the toolkit resolve it and lay the control out
+  // again: skip it while creation sets values that leave the font as it is.
+  if (impl_->fontSet && font == impl_->font) return;
+  impl_->fontSet = true;
+  impl_->font = font;
   impl_->widget->setFont(font);
 }
 
@@ -157,7 +168,10 @@ void RectControl::UpdateGeometry() {
     y -= parent_->top_;
   }
   widget()->setGeometry(x, y, width_, height_);
-  UpdateFont();  // a caption's fit depends on the width
+  if (impl_->fittedWidth != width_) {  // a caption's fit depends on the width
+    impl_->fittedWidth = width_;
+    UpdateFont();
+  }
 }
 
 void RectControl::ApplyProperty(const BlobEntry& entry) {
