@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "support/temp_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -17,13 +19,7 @@ using fw::Ref;
 
 class FolderItemTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/folder-item-test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    folder_ = new FolderItem(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { folder_ = new FolderItem(dir_); }
 
   std::string Make(const std::string& name, const std::string& content = "x", mode_t mode = 0644) {
     std::string path = dir_ + "/" + name;
@@ -37,7 +33,8 @@ class FolderItemTest : public ::testing::Test {
     return st.st_mode & 07777;
   }
 
-  std::string dir_;
+  testing_support::TempFolder temp_{"folder-item-test"};
+  std::string dir_ = temp_.Path();
   Ref<FolderItem> folder_;
 };
 

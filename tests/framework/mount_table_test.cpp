@@ -17,6 +17,8 @@
 
 #include "framework/folder_item.h"
 #include "framework/runtime.h"
+#include "support/child_mounts.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -115,16 +117,7 @@ TEST(MountTableParse, SurvivesTruncatedAndMangledInput) {
 
 class MountTableFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/mount-table-test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    table_ = dir_ / "mountinfo";
-  }
-  void TearDown() override {
-    fw::SetMountInfoPath("");
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { fw::SetMountInfoPath(""); }
   // Replaces the fixture by rename, as a new file.
   void WriteTable(const std::string& text) {
     fs::path next = dir_ / "mountinfo.new";
@@ -137,8 +130,9 @@ class MountTableFile : public ::testing::Test {
     return out;
   }
 
-  fs::path dir_;
-  fs::path table_;
+  testing_support::TempFolder temp_{"mount-table-test"};
+  fs::path dir_ = temp_.Path();
+  fs::path table_ = dir_ / "mountinfo";
 };
 
 const char kTwoVolumes[] =
@@ -197,24 +191,19 @@ TEST(MountTableReal, HoldsTheRootAndNoKernelFileSystems) {
     std::fprintf(stderr, "%s\n", what);
     _exit(1);
   };
-  auto sys = [](bool ok, const char* what) {
-    if (ok) return;
-    std::fprintf(stderr, "%s: %s\n", what, std::strerror(errno));
-    _exit(1);
-  };
-  sys(unshare(CLONE_NEWNS) == 0, "unshare");
-  sys(mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0, "private mounts");
+  using testing_support::RequireInChild;
+  testing_support::EnterPrivateMountNamespace();
   fw::SetMountInfoPath("");
   NextEvent();
   int32_t before = fw::VolumeCount();
-  sys(mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") == 0, "mount");
+  RequireInChild(mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") == 0, "mount");
   check(fw::VolumeCount() == before, "read again within one event");
   NextEvent();
   check(fw::VolumeCount() == before + 1, "mount not seen in the next event");
   bool found = false;
   for (int32_t i = 0; i < fw::VolumeCount(); ++i) found = found || fw::Volume(i)->DisplayName() == "WAVERELAY";
   check(found, "mounted volume not named after its folder");
-  sys(umount(folder.c_str()) == 0, "umount");
+  RequireInChild(umount(folder.c_str()) == 0, "umount");
   NextEvent();
   check(fw::VolumeCount() == before, "unmount not seen");
   _exit(0);

@@ -17,6 +17,8 @@
 
 #include "framework/exceptions.h"
 #include "framework/folder_item.h"
+#include "support/child_mounts.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -45,14 +47,10 @@ int OpenDescriptors() {
 class TextOutputStreamTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/text-output-stream-test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     folder_ = new FolderItem(dir_);
     file_ = folder_->Child("SETTINGS.TXT");
     path_ = file_->NativePath();
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   void Put(const std::string& path, const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
   std::set<std::string> Names() { return NamesIn(dir_); }
@@ -62,7 +60,8 @@ class TextOutputStreamTest : public ::testing::Test {
     return names;
   }
 
-  std::string dir_;
+  testing_support::TempFolder temp_{"text-output-stream-test"};
+  std::string dir_ = temp_.Path();
   Ref<FolderItem> folder_;
   Ref<FolderItem> file_;
   std::string path_;
@@ -192,17 +191,12 @@ TEST_F(TextOutputStreamTest, FailedWriteIsNeverTakenAsWritten) {
 // In a child with a private mount namespace: a read-only file system is the
 // one folder that even root cannot write into.
 [[noreturn]] void WriteOnReadOnlyVolume(const std::string& folder) {
-  auto sys = [](bool ok, const char* what) {
-    if (ok) return;
-    std::fprintf(stderr, "%s: %s\n", what, std::strerror(errno));
-    _exit(1);
-  };
-  sys(unshare(CLONE_NEWNS) == 0, "unshare");
-  sys(mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0, "private mounts");
-  sys(mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") == 0, "mount");
+  using testing_support::RequireInChild;
+  testing_support::EnterPrivateMountNamespace();
+  RequireInChild(mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") == 0, "mount");
   std::string path = folder + "/SETTINGS.TXT";
   std::ofstream(path) << "earlier";
-  sys(mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0, "read-only");
+  RequireInChild(mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0, "read-only");
   Ref<FolderItem> file = new FolderItem(path);
   for (Opener open : kOpeners) {
     try {
