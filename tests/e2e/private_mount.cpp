@@ -69,7 +69,7 @@ std::string RunInPrivateMountNamespace(const std::function<void()>& scenario, in
   return "ended oddly";
 }
 
-TmpfsVolume::TmpfsVolume(const std::string& name) {
+TmpfsVolume::TmpfsVolume(const std::string& name, const std::string& options) {
   std::string pattern = (std::filesystem::temp_directory_path() / "waverelay-e2e-XXXXXX").string();
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
@@ -80,7 +80,7 @@ TmpfsVolume::TmpfsVolume(const std::string& name) {
   parent_ = buffer.data();
   path_ = parent_ + "/" + name;
   std::filesystem::create_directory(path_);
-  if (mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=1m,mode=0755") != 0) {
+  if (mount("tmpfs", path_.c_str(), "tmpfs", 0, options.c_str()) != 0) {
     ADD_FAILURE() << SystemError(("mounting a tmpfs on " + path_).c_str());
     return;
   }
@@ -101,6 +101,11 @@ void TmpfsVolume::Unmount() {
     return;
   }
   mounted_ = false;
+}
+
+void TmpfsVolume::Remount(bool readOnly) {
+  if (mount(nullptr, path_.c_str(), nullptr, MS_REMOUNT | (readOnly ? MS_RDONLY : 0), nullptr) != 0)
+    ADD_FAILURE() << SystemError(("remounting " + path_).c_str());
 }
 
 std::string Listing(const std::string& folder) {

@@ -17,7 +17,7 @@ std::string RunInPrivateMountNamespace(const std::function<void()>& scenario, in
 // unmounted and removed when it goes.
 class TmpfsVolume {
  public:
-  explicit TmpfsVolume(const std::string& name);
+  explicit TmpfsVolume(const std::string& name, const std::string& options = "size=1m,mode=0755");
   ~TmpfsVolume();
   TmpfsVolume(const TmpfsVolume&) = delete;
   TmpfsVolume& operator=(const TmpfsVolume&) = delete;
@@ -26,6 +26,8 @@ class TmpfsVolume {
   bool Mounted() const { return mounted_; }
   // Unmounts, leaving the bare folder where the volume was.
   void Unmount();
+  // Remounts in place, read-only or writable again.
+  void Remount(bool readOnly);
 
  private:
   std::string parent_;
