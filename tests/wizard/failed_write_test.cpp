@@ -10,12 +10,6 @@
 namespace wizard_test {
 namespace {
 
-std::vector<std::string> Entries(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  return names;
-}
-
 std::string English(int number) { return texts::Compose(texts::kLanguages[0], number); }
 
 class FailedWrite : public WizardTest {
