@@ -3,7 +3,6 @@
 #include "framework/runtime.h"
 #include "framework/strings.h"
 #include "wizard/frm_wifi_settings.h"
-#include "wizard/need.h"
 
 void frmWiFiSettings::tmrSearch_Timer_event() {
   fw::Ref<frmWiFiSettings> self(this);
@@ -11,14 +10,14 @@ void frmWiFiSettings::tmrSearch_Timer_event() {
   const int32_t count = fw::VolumeCount();
   for (int32_t i = 0; i < count; ++i) {
     // Every match overwrites the last: with two devices the later volume wins.
-    if (fw::Uppercase(Need(fw::Volume(i))->DisplayName()) == "WAVERELAY") {
+    if (fw::Uppercase(fw::Volume(i)->DisplayName()) == "WAVERELAY") {
       found = true;
       USBVolume = i;
     }
     fw::RuntimeBackgroundTask();
   }
   if (found) {
-    Need(tmrSearch())->Enabled(false);
+    tmrSearch()->Enabled(false);
     MenuTask(+1);
   }
 }

@@ -1,7 +1,6 @@
 // The interface language: choosing it and filling the texts of the window.
 #include "framework/strings.h"
 #include "wizard/frm_wifi_settings.h"
-#include "wizard/need.h"
 #include "wizard/startup.h"
 #include "wizard/texts.h"
 
@@ -9,7 +8,7 @@ using fw::Ref;
 
 void frmWiFiSettings::cmbLangSel_Change(Ref<fw::ComboBox>) {
   Ref<frmWiFiSettings> self(this);
-  int32_t row = Need(cmbLangSel())->ListIndex();
+  int32_t row = cmbLangSel()->ListIndex();
   if (row >= 0 && row < texts::kLanguageCount) ThisLang = std::string(texts::kLanguages[row].value);
   AssignText();
 }
@@ -41,20 +40,20 @@ void frmWiFiSettings::AssignText() {
     }
     // German words are long; its security options stay smaller from here on.
     if (language->value == "German") {
-      Need(OptEncUnknown())->TextSize(12);
-      Need(optEncWEP())->TextSize(12);
-      Need(optEncWPA())->TextSize(12);
-      Need(optEncNone())->TextSize(12);
+      OptEncUnknown()->TextSize(12);
+      optEncWEP()->TextSize(12);
+      optEncWPA()->TextSize(12);
+      optEncNone()->TextSize(12);
     }
   }
 
-  Need(cmdBack())->Caption(Text3);
-  Need(cmdConfirm())->Caption(Text2);
-  Need(cmdExit())->Caption(Text4);
-  Need(wizard::frmWiFiSettings())->Title(Text1);
-  Need(optRegA())->Caption(Text8);
-  Need(optRegB())->Caption(Text9);
-  Need(optRegC())->Caption(Text10);
-  Need(optEncNone())->Caption(Text17);
-  Need(OptEncUnknown())->Caption(Text14);
+  cmdBack()->Caption(Text3);
+  cmdConfirm()->Caption(Text2);
+  cmdExit()->Caption(Text4);
+  wizard::frmWiFiSettings()->Title(Text1);
+  optRegA()->Caption(Text8);
+  optRegB()->Caption(Text9);
+  optRegC()->Caption(Text10);
+  optEncNone()->Caption(Text17);
+  OptEncUnknown()->Caption(Text14);
 }

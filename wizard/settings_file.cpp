@@ -5,7 +5,6 @@
 #include "framework/strings.h"
 #include "framework/text_output_stream.h"
 #include "wizard/frm_wifi_settings.h"
-#include "wizard/need.h"
 
 using fw::Ref;
 
@@ -32,7 +31,7 @@ void frmWiFiSettings::HitFile() {
 
   // The earlier file is not deleted first: the new one replaces it only once
   // it is whole on the device, so a failure leaves the earlier one as it was.
-  Ref<fw::FolderItem> earlier = Need(DeviceVolume(USBVolume)->Child(kFileName));
+  Ref<fw::FolderItem> earlier = DeviceVolume(USBVolume)->Child(kFileName);
   const bool wasLocked = earlier->Exists() && earlier->Locked();
   if (wasLocked) earlier->Locked(false);
 
@@ -44,7 +43,7 @@ void frmWiFiSettings::HitFile() {
   content = content + "ENCRYPTION=" + EncType + fw::EndOfLine;
 
   try {
-    Ref<fw::FolderItem> file = Need(DeviceVolume(USBVolume)->Child(kFileName));
+    Ref<fw::FolderItem> file = DeviceVolume(USBVolume)->Child(kFileName);
     Ref<fw::TextOutputStream> stream = fw::TextOutputStream::CreateReplacing(file);
     stream->Write(content);
     stream->Close();

@@ -2,7 +2,6 @@
 #include "framework/runtime.h"
 #include "framework/strings.h"
 #include "wizard/frm_wifi_settings.h"
-#include "wizard/need.h"
 #include "wizard/texts.h"
 
 using fw::Ref;
@@ -20,102 +19,102 @@ void frmWiFiSettings::MenuTask(int32_t delta) {
   ToolState += delta;
   switch (ToolState) {
     case 0:  // language
-      Need(cmbLangSel())->Visible(true);
-      Need(cmdBack())->Visible(false);
-      Need(txtSSID())->Visible(false);
-      Need(frmEnc())->Visible(false);
-      Need(txtKey())->Visible(false);
-      Need(cmdExit())->Visible(false);
-      Need(frmRegion())->Visible(false);
-      Need(lblPrompt())->Caption(LanguagePrompt());
+      cmbLangSel()->Visible(true);
+      cmdBack()->Visible(false);
+      txtSSID()->Visible(false);
+      frmEnc()->Visible(false);
+      txtKey()->Visible(false);
+      cmdExit()->Visible(false);
+      frmRegion()->Visible(false);
+      lblPrompt()->Caption(LanguagePrompt());
       break;
 
     case 1:  // connect
-      Need(cmbLangSel())->Visible(false);
-      Need(lblPrompt())->Caption(Text5);
-      Need(cmdBack())->Visible(true);
-      Need(frmEnc())->Visible(false);
-      Need(frmRegion())->Visible(false);
-      Need(cmdConfirm())->Visible(true);
-      Need(cmdConfirm())->SetFocus();
+      cmbLangSel()->Visible(false);
+      lblPrompt()->Caption(Text5);
+      cmdBack()->Visible(true);
+      frmEnc()->Visible(false);
+      frmRegion()->Visible(false);
+      cmdConfirm()->Visible(true);
+      cmdConfirm()->SetFocus();
       break;
 
     case 2:  // search
-      Need(lblPrompt())->Caption(Text6);
-      Need(cmdConfirm())->Visible(false);
-      Need(frmRegion())->Visible(false);
-      Need(cmdBack())->Visible(true);
-      Need(tmrSearch())->Enabled(true);
-      Need(cmdBack())->SetFocus();
+      lblPrompt()->Caption(Text6);
+      cmdConfirm()->Visible(false);
+      frmRegion()->Visible(false);
+      cmdBack()->Visible(true);
+      tmrSearch()->Enabled(true);
+      cmdBack()->SetFocus();
       break;
 
     case 3:  // region
-      Need(lblPrompt())->Caption(Text7);
-      Need(txtSSID())->Visible(false);
-      Need(cmdConfirm())->Visible(true);
-      Need(cmdBack())->Visible(true);
-      Need(frmRegion())->Visible(true);
-      Need(cmdConfirm())->SetFocus();
+      lblPrompt()->Caption(Text7);
+      txtSSID()->Visible(false);
+      cmdConfirm()->Visible(true);
+      cmdBack()->Visible(true);
+      frmRegion()->Visible(true);
+      cmdConfirm()->SetFocus();
       break;
 
     case 4:  // network name
-      Need(lblPrompt())->Caption(Text11);
-      Need(frmRegion())->Visible(false);
-      Need(frmEnc())->Visible(false);
-      Need(cmdConfirm())->Visible(true);
-      Need(cmdBack())->Visible(true);
+      lblPrompt()->Caption(Text11);
+      frmRegion()->Visible(false);
+      frmEnc()->Visible(false);
+      cmdConfirm()->Visible(true);
+      cmdBack()->Visible(true);
       // Two region codes only: the first two regions share "0".
-      if (Need(optRegA())->Value())
+      if (optRegA()->Value())
         Region = "0";
-      else if (Need(optRegB())->Value())
+      else if (optRegB()->Value())
         Region = "0";
-      else if (Need(optRegC())->Value())
+      else if (optRegC()->Value())
         Region = "2";
-      Need(txtSSID())->Visible(true);
-      Need(cmdBack())->SetFocus();
-      Need(cmdConfirm())->SetFocus();
-      Need(txtSSID())->SetFocus();
+      txtSSID()->Visible(true);
+      cmdBack()->SetFocus();
+      cmdConfirm()->SetFocus();
+      txtSSID()->SetFocus();
       break;
 
     case 5:  // security type
-      Need(lblPrompt())->Caption(Text12 + fw::EndOfLine + fw::EndOfLine + Text13);
-      Need(txtSSID())->Visible(false);
-      Need(txtKey())->Visible(false);
-      Need(cmdConfirm())->Visible(true);
-      Need(cmdBack())->Visible(true);
-      SSID = Need(txtSSID())->Text();
-      Need(frmEnc())->Visible(true);
-      Need(cmdBack())->SetFocus();
-      Need(cmdConfirm())->SetFocus();
+      lblPrompt()->Caption(Text12 + fw::EndOfLine + fw::EndOfLine + Text13);
+      txtSSID()->Visible(false);
+      txtKey()->Visible(false);
+      cmdConfirm()->Visible(true);
+      cmdBack()->Visible(true);
+      SSID = txtSSID()->Text();
+      frmEnc()->Visible(true);
+      cmdBack()->SetFocus();
+      cmdConfirm()->SetFocus();
       break;
 
     case 6:  // key; with no security this is already the end
-      if (Need(optEncNone())->Value()) {
-        Need(lblPrompt())->Caption(Text19);
-        Need(cmdConfirm())->Visible(false);
-        Need(cmdBack())->Visible(false);
-        Need(frmEnc())->Visible(false);
+      if (optEncNone()->Value()) {
+        lblPrompt()->Caption(Text19);
+        cmdConfirm()->Visible(false);
+        cmdBack()->Visible(false);
+        frmEnc()->Visible(false);
         Key = "empty";
         EncType = "NONE";
         WriteSettingsOrReturn();
-        Need(cmdExit())->Visible(true);
-        Need(cmdExit())->SetFocus();
+        cmdExit()->Visible(true);
+        cmdExit()->SetFocus();
       }
-      if (Need(optEncWEP())->Value()) EnterKeyStep("WEP");
-      if (Need(optEncWPA())->Value()) EnterKeyStep("WPA");
-      if (Need(OptEncUnknown())->Value()) EnterKeyStep("AUTO");
+      if (optEncWEP()->Value()) EnterKeyStep("WEP");
+      if (optEncWPA()->Value()) EnterKeyStep("WPA");
+      if (OptEncUnknown()->Value()) EnterKeyStep("AUTO");
       break;
 
     case 7:  // finished
-      Key = Need(txtKey())->Text();
-      Need(lblPrompt())->Caption(Text19);
-      Need(cmdConfirm())->Visible(false);
-      Need(cmdBack())->Visible(false);
-      Need(frmEnc())->Visible(false);
-      Need(txtKey())->Visible(false);
+      Key = txtKey()->Text();
+      lblPrompt()->Caption(Text19);
+      cmdConfirm()->Visible(false);
+      cmdBack()->Visible(false);
+      frmEnc()->Visible(false);
+      txtKey()->Visible(false);
       WriteSettingsOrReturn();
-      Need(cmdExit())->Visible(true);
-      Need(cmdExit())->SetFocus();
+      cmdExit()->Visible(true);
+      cmdExit()->SetFocus();
       break;
 
     default:
@@ -124,11 +123,11 @@ void frmWiFiSettings::MenuTask(int32_t delta) {
 }
 
 void frmWiFiSettings::EnterKeyStep(const char* encType) {
-  Need(lblPrompt())->Caption(Text18);
+  lblPrompt()->Caption(Text18);
   EncType = encType;
-  Need(frmEnc())->Visible(false);
-  Need(txtKey())->Visible(true);
-  Need(txtKey())->SetFocus();
+  frmEnc()->Visible(false);
+  txtKey()->Visible(true);
+  txtKey()->SetFocus();
 }
 
 // A settings file that did not reach the device must not leave "setup is
@@ -139,8 +138,8 @@ void frmWiFiSettings::WriteSettingsOrReturn() {
     HitFile();
   } catch (...) {
     MenuTask(-1);
-    Need(cmdConfirm())->Visible(true);
-    Need(cmdBack())->Visible(true);
+    cmdConfirm()->Visible(true);
+    cmdBack()->Visible(true);
     throw;
   }
 }
@@ -149,16 +148,16 @@ void frmWiFiSettings::Form_Load_event() {
   Ref<frmWiFiSettings> self(this);
   AssignText();
   ToolState = 0;
-  Need(tmrSearch())->Enabled(false);
-  Need(cmdBack())->Visible(false);
-  Need(cmdConfirm())->Visible(true);
-  Need(cmdConfirm())->Enabled(true);
-  Need(txtSSID())->Visible(false);
-  Need(frmEnc())->Visible(false);
-  Need(txtKey())->Visible(false);
-  Need(cmdExit())->Visible(false);
-  Need(frmRegion())->Visible(false);
-  Need(lblPrompt())->Caption(LanguagePrompt());
+  tmrSearch()->Enabled(false);
+  cmdBack()->Visible(false);
+  cmdConfirm()->Visible(true);
+  cmdConfirm()->Enabled(true);
+  txtSSID()->Visible(false);
+  frmEnc()->Visible(false);
+  txtKey()->Visible(false);
+  cmdExit()->Visible(false);
+  frmRegion()->Visible(false);
+  lblPrompt()->Caption(LanguagePrompt());
 }
 
 void frmWiFiSettings::cmdBack_Click_event() {

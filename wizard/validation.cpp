@@ -3,7 +3,6 @@
 #include "framework/runtime.h"
 #include "framework/strings.h"
 #include "wizard/frm_wifi_settings.h"
-#include "wizard/need.h"
 
 namespace {
 
@@ -15,19 +14,19 @@ bool IsHexDigit(int32_t c) { return (c >= 48 && c <= 57) || (c >= 65 && c <= 70)
 
 void frmWiFiSettings::cmdConfirm_Click_event() {
   fw::Ref<frmWiFiSettings> self(this);
-  if (ToolState == 4 && fw::Len(Need(txtSSID())->Text()) == 0) {
+  if (ToolState == 4 && fw::Len(txtSSID()->Text()) == 0) {
     fw::MsgBox(Text21, kCautionOk, Text20);
-    Need(txtSSID())->SetFocus();
+    txtSSID()->SetFocus();
     return;
   }
 
   if (ToolState == 6) {
-    std::string key = Need(txtKey())->Text();
+    std::string key = txtKey()->Text();
     const int32_t n = fw::Len(key);
     if (EncType == "WEP") {
       if (n != 10 && n != 26) {
         fw::MsgBox(Text22, kCautionOk, Text20);
-        Need(txtKey())->SetFocus();
+        txtKey()->SetFocus();
         return;
       }
       // Upper-cased for the test only; the key is kept as typed.
@@ -35,7 +34,7 @@ void frmWiFiSettings::cmdConfirm_Click_event() {
       for (int32_t i = 1; i <= n; ++i) {
         if (!IsHexDigit(fw::Asc(fw::Mid(key, i, 1)))) {
           fw::MsgBox(Text23, kCautionOk, Text20);
-          Need(txtKey())->SetFocus();
+          txtKey()->SetFocus();
           return;
         }
         fw::RuntimeBackgroundTask();
@@ -43,7 +42,7 @@ void frmWiFiSettings::cmdConfirm_Click_event() {
     }
     if (EncType == "WPA" && n == 0) {
       fw::MsgBox(Text24, kCautionOk, Text20);
-      Need(txtKey())->SetFocus();
+      txtKey()->SetFocus();
       return;
     }
   }
