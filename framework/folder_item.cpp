@@ -54,6 +54,19 @@ std::string LabelOfDevice(const std::string& source) {
   return {};
 }
 
+// The root stays mounted from the same device for the whole run: look its
+// label up once, not on every search tick.
+const std::string& RootLabel(const std::string& source) {
+  static std::string cachedSource, cachedLabel;
+  static bool cached = false;
+  if (!cached || cachedSource != source) {
+    cachedLabel = LabelOfDevice(source);
+    cachedSource = source;
+    cached = true;
+  }
+  return cachedLabel;
+}
+
 }  // namespace
 
 FolderItem::FolderItem(std::string path, std::string displayName)
@@ -122,7 +135,7 @@ Ref<FolderItem> Volume(int32_t index) {
   const MountEntry& mount = table[static_cast<size_t>(index)];
   // Desktops mount removable media on a folder named after its label, so the
   // folder's name serves; the root's folder has none.
-  std::string name = mount.mountPoint == "/" ? LabelOfDevice(mount.source) : std::string{};
+  std::string name = mount.mountPoint == "/" ? RootLabel(mount.source) : std::string{};
   return Ref<FolderItem>(new FolderItem(mount.mountPoint, std::move(name)));
 }
 
