@@ -78,6 +78,7 @@ class frmWiFiSettings : public fw::Window {
   void tmrSearch_Timer_event();
   void AssignText();
   void EnterKeyStep(const char* encType);
+  void ShowLanguagePrompt();
   void WriteSettingsOrReturn();
 
   template <class T>

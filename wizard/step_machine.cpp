@@ -21,12 +21,7 @@ void frmWiFiSettings::MenuTask(int32_t delta) {
     case 0:  // language
       cmbLangSel()->Visible(true);
       cmdBack()->Visible(false);
-      txtSSID()->Visible(false);
-      frmEnc()->Visible(false);
-      txtKey()->Visible(false);
-      cmdExit()->Visible(false);
-      frmRegion()->Visible(false);
-      lblPrompt()->Caption(LanguagePrompt());
+      ShowLanguagePrompt();
       break;
 
     case 1:  // connect
@@ -144,6 +139,16 @@ void frmWiFiSettings::WriteSettingsOrReturn() {
   }
 }
 
+// The language step shows only the list, Next and its fixed prompt.
+void frmWiFiSettings::ShowLanguagePrompt() {
+  txtSSID()->Visible(false);
+  frmEnc()->Visible(false);
+  txtKey()->Visible(false);
+  cmdExit()->Visible(false);
+  frmRegion()->Visible(false);
+  lblPrompt()->Caption(LanguagePrompt());
+}
+
 void frmWiFiSettings::Form_Load_event() {
   Ref<frmWiFiSettings> self(this);
   AssignText();
@@ -152,12 +157,7 @@ void frmWiFiSettings::Form_Load_event() {
   cmdBack()->Visible(false);
   cmdConfirm()->Visible(true);
   cmdConfirm()->Enabled(true);
-  txtSSID()->Visible(false);
-  frmEnc()->Visible(false);
-  txtKey()->Visible(false);
-  cmdExit()->Visible(false);
-  frmRegion()->Visible(false);
-  lblPrompt()->Caption(LanguagePrompt());
+  ShowLanguagePrompt();
 }
 
 void frmWiFiSettings::cmdBack_Click_event() {
