@@ -5,10 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/sysmacros.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
+#include "framework/exceptions.h"
 #include "framework/mount_table.h"
 
 namespace fw {
@@ -69,8 +74,15 @@ const std::string& RootLabel(const std::string& source) {
 
 }  // namespace
 
+OpenFolder::~OpenFolder() {
+  if (fd_ >= 0) close(fd_);
+}
+
 FolderItem::FolderItem(std::string path, std::string displayName)
     : path_(std::move(path)), displayName_(std::move(displayName)) {}
+
+int FolderItem::At() const { return anchor_ ? anchor_->Descriptor() : AT_FDCWD; }
+const char* FolderItem::Relative() const { return anchor_ ? name_.c_str() : path_.c_str(); }
 
 std::string FolderItem::DisplayName() const {
   if (!displayName_.empty()) return displayName_;
@@ -86,28 +98,33 @@ Ref<FolderItem> FolderItem::Child(const std::string& name) const {
       name.find('\0') != std::string::npos)
     return nullptr;
   bool separated = !path_.empty() && path_.back() == '/';
-  return Ref<FolderItem>(new FolderItem(separated ? path_ + name : path_ + "/" + name));
+  Ref<FolderItem> child(new FolderItem(separated ? path_ + name : path_ + "/" + name));
+  if (anchor_) {
+    child->anchor_ = anchor_;
+    child->name_ = name_ == "." ? name : name_ + "/" + name;
+  }
+  return child;
 }
 
 bool FolderItem::Exists() const {
   struct stat st {};
-  return lstat(path_.c_str(), &st) == 0;
+  return fstatat(At(), Relative(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 // A link to a folder is a folder, as a file manager shows it.
 bool FolderItem::IsFolder() const {
   struct stat st {};
-  return stat(path_.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return fstatat(At(), Relative(), &st, 0) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool FolderItem::Locked() const {
   struct stat st {};
-  return lstat(path_.c_str(), &st) == 0 && !S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR);
+  return fstatat(At(), Relative(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR);
 }
 
 void FolderItem::Locked(bool locked) {
   struct stat st {};
-  if (lstat(path_.c_str(), &st) != 0) {
+  if (fstatat(At(), Relative(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     lastError_ = errno;
     return;
   }
@@ -117,14 +134,91 @@ void FolderItem::Locked(bool locked) {
   if (S_ISLNK(st.st_mode)) return;
   mode_t mode = st.st_mode & 07777;
   mode = locked ? mode & ~(S_IWUSR | S_IWGRP | S_IWOTH) : mode | S_IWUSR;
-  if (fchmodat(AT_FDCWD, path_.c_str(), mode, AT_SYMLINK_NOFOLLOW) != 0) lastError_ = errno;
+  if (fchmodat(At(), Relative(), mode, AT_SYMLINK_NOFOLLOW) != 0) lastError_ = errno;
 }
 
 void FolderItem::Delete() {
   lastError_ = 0;
-  if (unlink(path_.c_str()) == 0) return;
-  if (errno == EISDIR && rmdir(path_.c_str()) == 0) return;
+  if (unlinkat(At(), Relative(), 0) == 0) return;
+  if (errno == EISDIR && unlinkat(At(), Relative(), AT_REMOVEDIR) == 0) return;
   lastError_ = errno;
+}
+
+namespace {
+
+std::function<void(const std::string&)>& VolumeRootOpenedHook() {
+  static std::function<void(const std::string&)> hook;
+  return hook;
+}
+
+std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+
+// Whether `path` lies at or below the mount point `point`.
+bool Under(const std::string& path, const std::string& point) {
+  if (point == "/") return true;
+  return path.compare(0, point.size(), point) == 0 && (path.size() == point.size() || path[point.size()] == '/');
+}
+
+// The mount point of the last mount after the one with `mountId` that hides
+// `path`; empty when none does, or that mount is gone.
+std::string CoveringMountPoint(const std::string& path, uint64_t mountId) {
+  const std::vector<MountEntry>& table = CurrentMountTable();
+  auto own = std::find_if(table.begin(), table.end(),
+                          [&](const MountEntry& m) { return m.mountId == mountId && m.mountPoint == path; });
+  if (own == table.end()) return {};
+  std::string covering;
+  for (auto m = own + 1; m != table.end(); ++m)
+    if (m->mountId != mountId && Under(path, m->mountPoint)) covering = m->mountPoint;
+  return covering;
+}
+
+// The device number and, where the kernel tells it, the mount id of an open file.
+void Identify(int fd, uint64_t& device, uint64_t& mountId) {
+  struct statx sx {};
+  if (statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_MNT_ID, &sx) == 0) {
+    device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+    mountId = (sx.stx_mask & STATX_MNT_ID) ? sx.stx_mnt_id : 0;
+    return;
+  }
+  struct stat st {};
+  device = fstat(fd, &st) == 0 ? st.st_dev : 0;
+  mountId = 0;
+}
+
+}  // namespace
+
+Ref<FolderItem> FolderItem::OpenRoot() const {
+  if (!mountId_) throw IOException(Quoted(path_) + " is not a mounted volume", ENODEV);
+  // The table as it stands now tells what covers the path, if anything does.
+  RescanMountTable();
+  int fd = open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    int error = errno;
+    std::string covering = CoveringMountPoint(path_, mountId_);
+    if (!covering.empty())
+      throw IOException(Quoted(path_) + " is covered by the file system mounted on " + Quoted(covering), error);
+    throw IOException(Quoted(path_) + ": " + std::strerror(error), error);
+  }
+  Ref<OpenFolder> folder(new OpenFolder(fd, path_));
+  uint64_t device = 0, mountId = 0;
+  Identify(fd, device, mountId);
+  if (device != device_ || (mountId && mountId != mountId_)) {
+    std::string covering = CoveringMountPoint(path_, mountId_);
+    if (!covering.empty())
+      throw IOException(Quoted(path_) + " is covered by the file system mounted on " + Quoted(covering), ENODEV);
+    throw IOException(Quoted(path_) + " no longer leads to the volume that was mounted there", ENODEV);
+  }
+  Ref<FolderItem> root(new FolderItem(path_, displayName_));
+  root->anchor_ = folder;
+  root->name_ = ".";
+  root->mountId_ = mountId_;
+  root->device_ = device_;
+  if (VolumeRootOpenedHook()) VolumeRootOpenedHook()(path_);
+  return root;
+}
+
+void SetVolumeRootOpenedHook(std::function<void(const std::string& mountPoint)> hook) {
+  VolumeRootOpenedHook() = std::move(hook);
 }
 
 int32_t VolumeCount() { return static_cast<int32_t>(CurrentMountTable().size()); }
@@ -136,7 +230,10 @@ Ref<FolderItem> Volume(int32_t index) {
   // Desktops mount removable media on a folder named after its label, so the
   // folder's name serves; the root's folder has none.
   std::string name = mount.mountPoint == "/" ? RootLabel(mount.source) : std::string{};
-  return Ref<FolderItem>(new FolderItem(mount.mountPoint, std::move(name)));
+  Ref<FolderItem> volume(new FolderItem(mount.mountPoint, std::move(name)));
+  volume->mountId_ = mount.mountId;
+  volume->device_ = mount.device;
+  return volume;
 }
 
 }  // namespace fw

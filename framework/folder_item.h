@@ -2,11 +2,30 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "framework/object.h"
 
 namespace fw {
+
+// A folder held open: whatever is reached through it stays in that very
+// folder, whatever later happens to the path that led there.
+class OpenFolder : public Object {
+ public:
+  // Takes ownership of `fd`, an open descriptor of the folder at `path`.
+  OpenFolder(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  ~OpenFolder() override;
+  OpenFolder(const OpenFolder&) = delete;
+  OpenFolder& operator=(const OpenFolder&) = delete;
+
+  int Descriptor() const { return fd_; }
+  const std::string& Path() const { return path_; }
+
+ private:
+  int fd_;
+  std::string path_;
+};
 
 // A path that may or may not name something. No call follows a symbolic
 // link at the item itself: a link is taken as the link.
@@ -18,7 +37,8 @@ class FolderItem : public Object {
   // The name given at creation, else the last component of the path.
   std::string DisplayName() const;
   // The item `name` directly inside this folder; nil for a name that would
-  // lead anywhere else.
+  // lead anywhere else. The child of an opened volume root is reached
+  // through the root's open folder.
   Ref<FolderItem> Child(const std::string& name) const;
 
   bool Exists() const;
@@ -31,9 +51,30 @@ class FolderItem : public Object {
   void Delete();
   int32_t LastErrorCode() const { return lastError_; }
 
+  // For a volume: its root folder, opened once and checked to be the root of
+  // that very mount (the mount id and device number the mount table gave),
+  // not a folder of a file system mounted over it or of the one beneath.
+  // The open folder keeps the volume busy, so an ordinary unmount waits for
+  // it. Raises IOException saying what is wrong; also for an item that is
+  // not a volume.
+  Ref<FolderItem> OpenRoot() const;
+
+  // Where an item is reached: the open folder and the name in it, or
+  // nothing and the whole path.
+  const Ref<OpenFolder>& Anchor() const { return anchor_; }
+  const std::string& AnchoredName() const { return name_; }
+
  private:
+  friend Ref<FolderItem> Volume(int32_t index);
+  int At() const;
+  const char* Relative() const;
+
   std::string path_;
   std::string displayName_;
+  Ref<OpenFolder> anchor_;  // nil: `path_` is used as it stands
+  std::string name_;        // in `anchor_`; "." for the open folder itself
+  uint64_t mountId_ = 0;    // of a volume; 0 for any other item
+  uint64_t device_ = 0;
   int32_t lastError_ = 0;
 };
 
@@ -41,5 +82,9 @@ class FolderItem : public Object {
 int32_t VolumeCount();
 // Nil outside 0 .. VolumeCount() - 1.
 Ref<FolderItem> Volume(int32_t index);
+
+// Test seam: runs right after OpenRoot has opened and checked a volume's
+// root, before anything is done in it; nullptr removes it.
+void SetVolumeRootOpenedHook(std::function<void(const std::string& mountPoint)> hook);
 
 }  // namespace fw

@@ -12,6 +12,8 @@
 #include <iterator>
 #include <optional>
 
+#include <sys/sysmacros.h>
+
 #include "framework/runtime.h"
 
 namespace fw {
@@ -37,9 +39,21 @@ bool IsNumber(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-bool IsDeviceNumber(std::string_view s) {
+// A field of digits alone, within 32 bits as the kernel writes them.
+std::optional<uint64_t> Number(std::string_view s) {
+  if (!IsNumber(s) || s.size() > 10) return std::nullopt;
+  uint64_t value = 0;
+  for (char c : s) value = value * 10 + static_cast<uint64_t>(c - '0');
+  if (value > UINT32_MAX) return std::nullopt;
+  return value;
+}
+
+std::optional<uint64_t> DeviceNumber(std::string_view s) {
   size_t colon = s.find(':');
-  return colon != std::string_view::npos && IsNumber(s.substr(0, colon)) && IsNumber(s.substr(colon + 1));
+  if (colon == std::string_view::npos) return std::nullopt;
+  std::optional<uint64_t> major = Number(s.substr(0, colon)), minor = Number(s.substr(colon + 1));
+  if (!major || !minor) return std::nullopt;
+  return makedev(static_cast<unsigned>(*major), static_cast<unsigned>(*minor));
 }
 
 bool IsOctal(char c) { return c >= '0' && c <= '7'; }
@@ -81,11 +95,12 @@ std::optional<MountEntry> ParseLine(std::string_view line) {
   size_t separator = kFirstOptional;
   while (separator < f.size() && f[separator] != "-") ++separator;
   if (separator + 2 >= f.size()) return std::nullopt;
-  if (!IsNumber(f[0]) || !IsNumber(f[1]) || !IsDeviceNumber(f[2])) return std::nullopt;
+  std::optional<uint64_t> id = Number(f[0]), device = DeviceNumber(f[2]);
+  if (!id || !IsNumber(f[1]) || !device) return std::nullopt;
   std::string_view type = f[separator + 1];
   if (type.empty() || f[4].empty() || f[4][0] != '/') return std::nullopt;
   if (IsPseudo(type)) return std::nullopt;
-  return MountEntry{Unescape(f[4]), Unescape(type), Unescape(f[separator + 2])};
+  return MountEntry{Unescape(f[4]), Unescape(type), Unescape(f[separator + 2]), *id, *device};
 }
 
 // Reads from the start: the kernel's table is one seq file, read again
@@ -106,6 +121,7 @@ std::optional<std::string> ReadAll(int fd) {
 struct Cache {
   std::string path;  // empty: the process's own table
   bool loaded = false;
+  bool rescan = false;  // read again even without a change notice
   uint64_t checkedAt = 0;
   int procFd = -1;
   struct stat identity {};
@@ -137,7 +153,7 @@ void RefreshProc(Cache& c) {
       c.entries.clear();
       return;
     }
-  } else {
+  } else if (!c.rescan) {
     pollfd p{c.procFd, POLLPRI, 0};
     int ready;
     do ready = poll(&p, 1, 0);
@@ -161,7 +177,7 @@ void RefreshFile(Cache& c) {
     c.identity = {};
     return;
   }
-  if (c.loaded && SameFile(st, c.identity)) return;
+  if (c.loaded && !c.rescan && SameFile(st, c.identity)) return;
   int fd = open(c.path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     c.entries.clear();
@@ -191,15 +207,18 @@ std::vector<MountEntry> ParseMountInfo(std::string_view text) {
 const std::vector<MountEntry>& CurrentMountTable() {
   Cache& c = TheCache();
   uint64_t serial = RuntimeEventSerial();
-  if (c.loaded && c.checkedAt == serial) return c.entries;
+  if (c.loaded && !c.rescan && c.checkedAt == serial) return c.entries;
   if (c.path.empty())
     RefreshProc(c);
   else
     RefreshFile(c);
   c.loaded = true;
+  c.rescan = false;
   c.checkedAt = serial;
   return c.entries;
 }
+
+void RescanMountTable() { TheCache().rescan = true; }
 
 void SetMountInfoPath(std::string path) {
   Cache& c = TheCache();

@@ -14,8 +14,12 @@ class TextOutputStream : public Object {
   // is never followed. Raises NilObjectException for nil, IOException with
   // the system's error code when the file cannot be opened.
   static Ref<TextOutputStream> Create(const Ref<FolderItem>& file);
-  // Writes into a new file beside `file` that takes its place only at Close,
-  // so a failure on the way leaves an earlier file whole.
+  // Writes into a new hidden file beside `file` that takes its place only at
+  // Close, so a failure on the way leaves an earlier file whole. Hidden
+  // files that an earlier replacement of `file` left behind (a crash, a
+  // kill) are removed first. Everything happens in the folder that holds
+  // `file` as it was opened once: the anchor of an opened volume root's
+  // child, else the folder that the path names at creation.
   static Ref<TextOutputStream> CreateReplacing(const Ref<FolderItem>& file);
 
   ~TextOutputStream() override;
@@ -29,13 +33,17 @@ class TextOutputStream : public Object {
   void Close();
 
  private:
-  TextOutputStream(int fd, std::string path, std::string temporaryPath);
+  TextOutputStream(int fd, std::string path, Ref<OpenFolder> folder, std::string name, std::string temporaryName);
   [[noreturn]] void Fail(const char* what, int error);
   void Discard() noexcept;
 
   int fd_;
-  std::string path_;
-  std::string temporaryPath_;  // empty for a stream written in place
+  std::string path_;  // for messages
+  // Of a replacing stream: the folder, the file's name and the hidden name
+  // written first; empty for a stream written in place.
+  Ref<OpenFolder> folder_;
+  std::string name_;
+  std::string temporaryName_;
   int failedError_ = 0;  // the error of a failed Write, raised again by Close
   bool closed_ = false;
 };

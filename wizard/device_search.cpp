@@ -1,7 +1,6 @@
 // Finding the device among the mounted volumes, once per tick of the search timer.
 #include "framework/folder_item.h"
 #include "framework/runtime.h"
-#include "framework/strings.h"
 #include "wizard/frm_wifi_settings.h"
 
 void frmWiFiSettings::tmrSearch_Timer_event() {
@@ -10,7 +9,7 @@ void frmWiFiSettings::tmrSearch_Timer_event() {
   const int32_t count = fw::VolumeCount();
   for (int32_t i = 0; i < count; ++i) {
     // Every match overwrites the last: with two devices the later volume wins.
-    if (fw::Uppercase(fw::Volume(i)->DisplayName()) == "WAVERELAY") {
+    if (IsDeviceVolume(fw::Volume(i))) {
       found = true;
       USBVolume = i;
     }

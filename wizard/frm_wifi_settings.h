@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/controls.h"
+#include "framework/folder_item.h"
 #include "framework/window.h"
 
 // The class of the window's search timer; it adds nothing to Timer.
@@ -64,6 +65,9 @@ class frmWiFiSettings : public fw::Window {
   virtual void cmdExit_Action(fw::Ref<fw::PushButton> control);
   virtual void Event_Close();
   virtual void Event_Open();
+
+  // The search's rule: a volume whose name, upper-cased, is the device's.
+  static bool IsDeviceVolume(const fw::Ref<fw::FolderItem>& volume);
 
  private:
   friend struct WizardProbe;  // tests reach the steps directly

@@ -1,7 +1,9 @@
 // Writing SETTINGS.TXT into the root folder of the device volume.
 #include <cerrno>
 
+#include "framework/exceptions.h"
 #include "framework/folder_item.h"
+#include "framework/mount_table.h"
 #include "framework/strings.h"
 #include "framework/text_output_stream.h"
 #include "wizard/frm_wifi_settings.h"
@@ -12,28 +14,26 @@ namespace {
 
 constexpr const char* kFileName = "SETTINGS.TXT";
 
-// The device is remembered only by its place in the list of volumes; a
-// mount or unmount since the search may have put another volume there.
-Ref<fw::FolderItem> DeviceVolume(int32_t index) {
-  Ref<fw::FolderItem> volume = fw::Volume(index);
-  if (volume && fw::Uppercase(volume->DisplayName()) == "WAVERELAY") return volume;
-  std::string now = volume ? "volume " + std::to_string(index) + " is now \"" + volume->DisplayName() + "\""
-                           : "there is no volume " + std::to_string(index) + " any more";
-  throw fw::IOException(std::string("Cannot write ") + kFileName + ": the WaveRelay device is no longer mounted (" +
-                            now + ")",
-                        ENODEV);
+// The device as the search would pick it now, from the mount table as it
+// stands: the device may have been plugged in again at another place in the
+// list, or moved with a renamed folder above it, since the search ran.
+Ref<fw::FolderItem> DeviceVolumeNow() {
+  fw::RescanMountTable();
+  Ref<fw::FolderItem> device;
+  for (int32_t i = 0, count = fw::VolumeCount(); i < count; ++i) {
+    Ref<fw::FolderItem> volume = fw::Volume(i);
+    if (volume && frmWiFiSettings::IsDeviceVolume(volume)) device = volume;
+  }
+  if (!device)
+    throw fw::IOException(std::string("Cannot write ") + kFileName + ": the WaveRelay device is no longer mounted",
+                          ENODEV);
+  return device;
 }
 
 }  // namespace
 
 void frmWiFiSettings::HitFile() {
   Ref<frmWiFiSettings> self(this);
-
-  // The earlier file is not deleted first: the new one replaces it only once
-  // it is whole on the device, so a failure leaves the earlier one as it was.
-  Ref<fw::FolderItem> earlier = DeviceVolume(USBVolume)->Child(kFileName);
-  const bool wasLocked = earlier->Exists() && earlier->Locked();
-  if (wasLocked) earlier->Locked(false);
 
   std::string content;
   content = content + "USE_THIS_FILE=yes" + fw::EndOfLine;
@@ -42,13 +42,32 @@ void frmWiFiSettings::HitFile() {
   content = content + "KEY=" + Key + fw::EndOfLine;
   content = content + "ENCRYPTION=" + EncType + fw::EndOfLine;
 
+  // Everything below goes through one open folder: the device's root, checked
+  // to be that very mount, so nothing can land beside or beneath the device.
+  Ref<fw::FolderItem> device = DeviceVolumeNow();
+  Ref<fw::FolderItem> root;
   try {
-    Ref<fw::FolderItem> file = DeviceVolume(USBVolume)->Child(kFileName);
+    root = device->OpenRoot();
+  } catch (const fw::IOException& e) {
+    throw fw::IOException("Cannot write \"" + device->NativePath() + "/" + kFileName + "\": " + e.Message(),
+                          e.ErrorNumber());
+  }
+
+  // The earlier file is not deleted first: the new one replaces it only once
+  // it is whole on the device, so a failure leaves the earlier one as it was.
+  Ref<fw::FolderItem> file = root->Child(kFileName);
+  const bool wasLocked = file->Exists() && file->Locked();
+  if (wasLocked) file->Locked(false);
+  try {
     Ref<fw::TextOutputStream> stream = fw::TextOutputStream::CreateReplacing(file);
     stream->Write(content);
     stream->Close();
   } catch (...) {
-    if (wasLocked) earlier->Locked(true);
+    if (wasLocked) file->Locked(true);
     throw;
   }
+}
+
+bool frmWiFiSettings::IsDeviceVolume(const Ref<fw::FolderItem>& volume) {
+  return fw::Uppercase(volume->DisplayName()) == "WAVERELAY";
 }

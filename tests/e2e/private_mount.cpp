@@ -103,6 +103,19 @@ void TmpfsVolume::Unmount() {
   mounted_ = false;
 }
 
+void TmpfsVolume::Detach() {
+  if (umount2(path_.c_str(), MNT_DETACH) != 0) {
+    ADD_FAILURE() << SystemError(("detaching " + path_).c_str());
+    return;
+  }
+  mounted_ = false;
+}
+
+void TmpfsVolume::Moved(const std::string& parent) {
+  path_ = parent + path_.substr(parent_.size());
+  parent_ = parent;
+}
+
 void TmpfsVolume::Remount(bool readOnly) {
   if (mount(nullptr, path_.c_str(), nullptr, MS_REMOUNT | (readOnly ? MS_RDONLY : 0), nullptr) != 0)
     ADD_FAILURE() << SystemError(("remounting " + path_).c_str());
@@ -115,6 +128,12 @@ std::string Listing(const std::string& folder) {
   std::string joined;
   for (const std::string& name : names) joined += (joined.empty() ? "" : " ") + name;
   return joined;
+}
+
+std::string Listing(int folder) { return Listing("/proc/self/fd/" + std::to_string(folder)); }
+
+std::string ReadFile(int folder, const std::string& name) {
+  return ReadFile("/proc/self/fd/" + std::to_string(folder) + "/" + name);
 }
 
 std::string ReadFile(const std::string& path) {

@@ -24,8 +24,14 @@ class TmpfsVolume {
 
   const std::string& Path() const { return path_; }
   bool Mounted() const { return mounted_; }
+  const std::string& Parent() const { return parent_; }
   // Unmounts, leaving the bare folder where the volume was.
   void Unmount();
+  // Unmounts lazily: the path shows the bare folder at once, while what is
+  // open on the volume keeps working until it is closed.
+  void Detach();
+  // The folder that holds the mount point was renamed to `parent`.
+  void Moved(const std::string& parent);
   // Remounts in place, read-only or writable again.
   void Remount(bool readOnly);
 
@@ -38,6 +44,9 @@ class TmpfsVolume {
 // The names in `folder`, sorted; what a volume holds after a run.
 std::string Listing(const std::string& folder);
 std::string ReadFile(const std::string& path);
+// The same through a folder held open, whatever became of its path.
+std::string Listing(int folder);
+std::string ReadFile(int folder, const std::string& name);
 void WriteFile(const std::string& path, const std::string& content);
 
 }  // namespace e2e

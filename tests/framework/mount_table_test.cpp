@@ -1,6 +1,7 @@
 #include "framework/mount_table.h"
 
 #include <gtest/gtest.h>
+#include <sys/sysmacros.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -36,7 +37,9 @@ struct LineCase {
 };
 
 std::string Show(const std::optional<MountEntry>& e) {
-  return e ? "{" + e->mountPoint + "|" + e->fsType + "|" + e->source + "}" : "(left out)";
+  return e ? "{" + e->mountPoint + "|" + e->fsType + "|" + e->source + "|" + std::to_string(e->mountId) + "|" +
+                 std::to_string(major(e->device)) + ":" + std::to_string(minor(e->device)) + "}"
+           : "(left out)";
 }
 
 std::vector<std::string> Show(const std::vector<MountEntry>& entries) {
@@ -53,16 +56,22 @@ std::string ParseOne(const std::string& line) {
 
 const LineCase kLines[] = {
     // Kept: places that hold files, optional fields before the separator or not.
-    {"26 24 0:24 / /dev/shm rw,relatime - tmpfs tmpfs rw,size=100k", MountEntry{"/dev/shm", "tmpfs", "tmpfs"}},
+    {"26 24 0:24 / /dev/shm rw,relatime - tmpfs tmpfs rw,size=100k",
+     MountEntry{"/dev/shm", "tmpfs", "tmpfs", 26, makedev(0, 24)}},
     {"60 30 8:17 / /media/user/WAVE\\040RELAY rw,nosuid shared:120 - vfat /dev/sdb1 rw,fmask=0022",
-     MountEntry{"/media/user/WAVE RELAY", "vfat", "/dev/sdb1"}},
-    {"61 30 8:18 / /run/media/u/X rw shared:1 master:2 - exfat /dev/sdb2 rw", MountEntry{"/run/media/u/X", "exfat", "/dev/sdb2"}},
-    {"62 30 0:50 / /home/u/remote rw - fuse.sshfs u@host:/srv rw,user_id=0", MountEntry{"/home/u/remote", "fuse.sshfs", "u@host:/srv"}},
-    {"63 1 259:2 / / rw,relatime - ext4 /dev/nvme0n1p2 rw", MountEntry{"/", "ext4", "/dev/nvme0n1p2"}},
+     MountEntry{"/media/user/WAVE RELAY", "vfat", "/dev/sdb1", 60, makedev(8, 17)}},
+    {"61 30 8:18 / /run/media/u/X rw shared:1 master:2 - exfat /dev/sdb2 rw",
+     MountEntry{"/run/media/u/X", "exfat", "/dev/sdb2", 61, makedev(8, 18)}},
+    {"62 30 0:50 / /home/u/remote rw - fuse.sshfs u@host:/srv rw,user_id=0",
+     MountEntry{"/home/u/remote", "fuse.sshfs", "u@host:/srv", 62, makedev(0, 50)}},
+    {"63 1 259:2 / / rw,relatime - ext4 /dev/nvme0n1p2 rw",
+     MountEntry{"/", "ext4", "/dev/nvme0n1p2", 63, makedev(259, 2)}},
     // The kernel's escapes: tab, newline, backslash; a backslash that starts none stays.
-    {"64 30 0:51 / /mnt/a\\011b\\012c\\134d rw - tmpfs none rw", MountEntry{"/mnt/a\tb\nc\\d", "tmpfs", "none"}},
-    {"65 30 0:52 / /mnt/x\\9y\\000\\04 rw - tmpfs none rw", MountEntry{"/mnt/x\\9y\\000\\04", "tmpfs", "none"}},
-    {"66 30 0:53 / /mnt/e rw - tmpfs  rw", MountEntry{"/mnt/e", "tmpfs", ""}},
+    {"64 30 0:51 / /mnt/a\\011b\\012c\\134d rw - tmpfs none rw",
+     MountEntry{"/mnt/a\tb\nc\\d", "tmpfs", "none", 64, makedev(0, 51)}},
+    {"65 30 0:52 / /mnt/x\\9y\\000\\04 rw - tmpfs none rw",
+     MountEntry{"/mnt/x\\9y\\000\\04", "tmpfs", "none", 65, makedev(0, 52)}},
+    {"66 30 0:53 / /mnt/e rw - tmpfs  rw", MountEntry{"/mnt/e", "tmpfs", "", 66, makedev(0, 53)}},
     // The kernel's own file systems.
     {"22 28 0:21 / /proc rw,relatime - proc proc rw", std::nullopt},
     {"23 28 0:22 / /sys rw - sysfs sysfs rw", std::nullopt},
@@ -82,6 +91,8 @@ const LineCase kLines[] = {
     {"44 30 043 / /mnt/d rw - tmpfs tmpfs rw", std::nullopt},      // no major:minor
     {"45 30 0:45 / relative rw - tmpfs tmpfs rw", std::nullopt},   // mount point not absolute
     {"46 30 0:46 / /mnt/f rw -  tmpfs rw", std::nullopt},          // empty type
+    {"4294967296 30 0:47 / /mnt/g rw - tmpfs tmpfs rw", std::nullopt},  // id beyond what the kernel writes
+    {"48 30 0:99999999999 / /mnt/h rw - tmpfs tmpfs rw", std::nullopt},  // minor beyond it
 };
 
 TEST(MountTableParse, KeepsOrDropsEachLine) {

@@ -48,8 +48,8 @@ class FailedWrite : public WizardTest {
 
 const std::string kEarlier = "USE_THIS_FILE=yes\nREGION=2\nSSID=Old\nKEY=empty\nENCRYPTION=NONE\n";
 
-// The volume list changed after the search: whatever now stands at the
-// device's index is not the device.
+// The volume list changed after the search and no volume is the device any
+// more: whatever now stands at the device's index is not written to.
 TEST_F(FailedWrite, TouchesNoVolumeOnceTheDeviceIsGone) {
   struct Case {
     const char* name;
@@ -57,7 +57,6 @@ TEST_F(FailedWrite, TouchesNoVolumeOnceTheDeviceIsGone) {
   };
   const Case cases[] = {
       {"renamed", {"Other", "Renamed"}},
-      {"another volume at its place", {"Other", "Stick", "WaveRelay"}},
       {"unmounted", {"Other"}},
   };
   for (bool none : {false, true}) {
@@ -80,6 +79,21 @@ TEST_F(FailedWrite, TouchesNoVolumeOnceTheDeviceIsGone) {
       ExpectReport("SETTINGS.TXT", "no longer mounted");
     }
   }
+}
+
+// The device was plugged in again after another volume: it is written to
+// where it stands now, and the volume at its old index is left alone.
+TEST_F(FailedWrite, TheDeviceIsWrittenWhereItIsNow) {
+  ReadyToFinish(false);
+  for (const char* folder : {"Other", "Stick"}) {
+    fs::create_directories(Volume(folder));
+    WriteFile(Settings(folder), kEarlier);
+  }
+  Mount({"Other", "Stick", "WaveRelay"});
+  Next();
+  EXPECT_EQ(w->ToolState, 7);
+  EXPECT_EQ(ReadFile(Settings()), "USE_THIS_FILE=yes\nREGION=0\nSSID=Home\nKEY=secret\nENCRYPTION=WPA\n");
+  for (const char* folder : {"Other", "Stick"}) EXPECT_EQ(ReadFile(Settings(folder)), kEarlier) << folder;
 }
 
 TEST_F(FailedWrite, ADirectoryInTheWayIsLeftWholeWithNoTemporaryFile) {

@@ -2,8 +2,10 @@
 // temp folders, with message boxes and exception reports recorded instead of shown.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <QString>
 #include <QWidget>
@@ -95,18 +97,19 @@ class WizardTest : public ::testing::Test {
   }
 
   // The mounted volumes, in table order: each a folder of that name under the
-  // test's root (made if missing), mounted as tmpfs.
+  // test's root (made if missing), listed as a tmpfs with the mount id and
+  // device of the file system the folder is on, as the kernel would list it.
   void Mount(const std::vector<std::string>& names) {
     std::string table;
-    int id = 100;
     for (const std::string& name : names) {
       fs::create_directories(root_ / "mnt" / name);
       std::string point = (root_ / "mnt" / name).string();
+      struct statx sx {};
+      ASSERT_EQ(statx(AT_FDCWD, point.c_str(), 0, STATX_BASIC_STATS | STATX_MNT_ID, &sx), 0) << point;
       std::string escaped;
       for (char c : point) escaped += c == ' ' ? std::string("\\040") : std::string(1, c);
-      table += std::to_string(id) + " 1 0:" + std::to_string(id) + " / " + escaped +
-               " rw,relatime shared:1 - tmpfs tmpfs rw\n";
-      ++id;
+      table += std::to_string(sx.stx_mnt_id) + " 1 " + std::to_string(sx.stx_dev_major) + ":" +
+               std::to_string(sx.stx_dev_minor) + " / " + escaped + " rw,relatime shared:1 - tmpfs tmpfs rw\n";
     }
     WriteFile(root_ / "mountinfo", table);
     fw::SetMountInfoPath((root_ / "mountinfo").string());

@@ -1,0 +1,188 @@
+// The device's mount changes between the search and the last Next, on real
+// tmpfs mounts in a private mount namespace with the real start-up chain.
+// The file lands on the device itself or nowhere, and the wizard says which:
+// "setup is complete" only with the file on the device.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "e2e/private_mount.h"
+#include "e2e/scripted_user.h"
+#include "e2e/wizard_road.h"
+#include "framework/folder_item.h"
+#include "wizard/frm_wifi_settings.h"
+
+namespace e2e {
+namespace {
+
+constexpr int kScenarioSeconds = 60;
+constexpr const char* kWritten = "USE_THIS_FILE=yes\nREGION=0\nSSID=Home Net\nKEY=pass word 1\nENCRYPTION=WPA\n";
+// Ours, from a write that never finished, beside files that only look alike.
+constexpr const char* kLeftover = ".SETTINGS.TXT.a1B2c3";
+
+struct Scene {
+  std::unique_ptr<TmpfsVolume> device;  // the one the search found
+  int deviceRoot = -1;                  // held by the test, to read the device wherever it went
+  std::unique_ptr<TmpfsVolume> other;   // mounted later, another volume
+  std::unique_ptr<TmpfsVolume> again;   // the device plugged in again
+  std::string coveredAt;                // the folder a covering mount put at the device's path
+  std::string movedFrom;                // the device's folder before its parent was renamed
+};
+
+// A tmpfs over the folder that holds the device's mount point, with a plain
+// folder of the device's name in it.
+void Cover(Scene& s) {
+  ASSERT_EQ(mount("tmpfs", s.device->Parent().c_str(), "tmpfs", 0, "size=1m"), 0) << std::strerror(errno);
+  s.coveredAt = s.device->Path();
+  ASSERT_EQ(mkdir(s.coveredAt.c_str(), 0755), 0);
+}
+void Uncover(Scene& s) { ASSERT_EQ(umount2(s.device->Parent().c_str(), 0), 0) << std::strerror(errno); }
+
+// The folder above the device renamed, a plain folder at the old path.
+void RenameParent(Scene& s) {
+  const std::string from = s.device->Parent(), to = from + "-moved";
+  s.movedFrom = s.device->Path();
+  ASSERT_EQ(rename(from.c_str(), to.c_str()), 0) << std::strerror(errno);
+  s.device->Moved(to);
+  ASSERT_EQ(mkdir(from.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(s.movedFrom.c_str(), 0755), 0);
+}
+
+// Unplugged, another volume mounted, the device plugged in again: it comes
+// back later in the list of volumes and at another place.
+void PlugInAgain(Scene& s) {
+  s.device->Detach();
+  s.other = std::make_unique<TmpfsVolume>("Other");
+  s.again = std::make_unique<TmpfsVolume>("WAVERELAY");
+}
+
+void LeaveLeftovers(Scene& s) {
+  for (const char* name : {kLeftover, ".SETTINGS.TXT.notes", "notes.txt"})
+    WriteFile(s.device->Path() + "/" + name, "x");
+}
+
+// Between the check of the device's root and the creation of the new file:
+// an ordinary unmount is refused while the wizard holds the root open; a lazy
+// one goes through and leaves the bare mount-point folder at the path.
+void UnmountDuringTheWrite(Scene& s) {
+  fw::SetVolumeRootOpenedHook([&s](const std::string& mountPoint) {
+    EXPECT_EQ(mountPoint, s.device->Path());
+    EXPECT_NE(umount2(mountPoint.c_str(), 0), 0);
+    EXPECT_EQ(errno, EBUSY) << "an ordinary unmount while the root is open";
+    s.device->Detach();
+    fw::SetVolumeRootOpenedHook(nullptr);
+  });
+}
+
+struct Change {
+  const char* name;
+  void (*make)(Scene&);  // just before the last Next
+  const char* refusal;   // in the report; nullptr where the file is written at once
+  void (*undo)(Scene&);  // before Next is pressed again
+  const char* deviceAfter;  // what the device found by the search holds in the end
+  bool writtenThere;        // SETTINGS.TXT among it, as written
+};
+
+const Change kChanges[] = {
+    {"CoveredDevice", Cover, "is covered by the file system mounted on", Uncover, "SETTINGS.TXT", true},
+    {"ParentRenamedAfterTheSearch", RenameParent, nullptr, nullptr, "SETTINGS.TXT", true},
+    {"PluggedInAgainAfterAnotherVolume", PlugInAgain, nullptr, nullptr, "", false},
+    {"LeftoverTemporaryFileRemoved", LeaveLeftovers, nullptr, nullptr, ".SETTINGS.TXT.notes SETTINGS.TXT notes.txt",
+     true},
+    {"LazyUnmountDuringTheWrite", UnmountDuringTheWrite, nullptr, nullptr, "SETTINGS.TXT", true},
+};
+
+void PrintTo(const Change& c, std::ostream* os) { *os << c.name; }
+
+class MountChangeTest : public ::testing::TestWithParam<Change> {};
+
+TEST_P(MountChangeTest, TheFileIsOnTheDeviceOrTheWizardSaysItIsNot) {
+  const Change& change = GetParam();
+  const std::string outcome = RunInPrivateMountNamespace(
+      [&change] {
+        Scene s;
+        s.device = std::make_unique<TmpfsVolume>("WaveRelay");
+        if (!s.device->Mounted()) return;
+        s.deviceRoot = open(s.device->Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(s.deviceRoot, 0);
+        const Choices c{0, "optRegA", "Home Net", "optEncWPA"};
+        Seen seen;
+        WatchSeams(seen);
+        ScriptedUser user;
+        WalkToSecurityChoice(user, c, seen);
+        user.Then("ready to leave the security step", [] { return true; }, [] { Click(Widget("cmdConfirm")); })
+            .Then("the key step", [] { return Wizard().ToolState == 6 && Focused("txtKey"); },
+                  [] { Type(Widget("txtKey"), "pass word 1"); })
+            .Then("the mount changed before the last Next", [] { return true; },
+                  [&] {
+                    change.make(s);
+                    Click(Widget("cmdConfirm"));
+                  });
+        if (change.refusal) {
+          user.Then(
+              "the refusal",
+              [&seen] { return !seen.reports.empty() || Shows("cmdExit"); },
+              [&] {
+                ASSERT_EQ(seen.reports.size(), 1u) << "one report, and no \"setup is complete\"";
+                EXPECT_NE(seen.reports[0].message.find(change.refusal), std::string::npos) << seen.reports[0].message;
+                EXPECT_NE(seen.reports[0].message.find("SETTINGS.TXT"), std::string::npos) << seen.reports[0].message;
+                EXPECT_EQ(Wizard().ToolState, 6);
+                EXPECT_EQ(Wizard().lblPrompt()->Caption(), Text(c, 18));
+                EXPECT_TRUE(Shows("cmdConfirm"));
+                EXPECT_FALSE(Shows("cmdExit"));
+                EXPECT_EQ(Listing(s.deviceRoot), "") << "nothing on the device yet";
+                EXPECT_EQ(Listing(s.coveredAt), "") << "nothing in the folder that covers the device";
+                change.undo(s);
+                Click(Widget("cmdConfirm"));
+              });
+        }
+        user.Then(
+            "the finish",
+            [] { return Shows("cmdExit"); },
+            [&] {
+              EXPECT_EQ(Wizard().ToolState, 7);
+              EXPECT_EQ(Wizard().lblPrompt()->Caption(), Text(c, 19));
+              EXPECT_EQ(seen.reports.size(), change.refusal ? 1u : 0u);
+              Click(Widget("cmdExit"));
+            });
+
+        EXPECT_EQ(RunProgram(user), 0) << "exit status after Exit";
+        fw::SetVolumeRootOpenedHook(nullptr);
+        // Where the bytes landed: on the device (or the device plugged in
+        // again), and nowhere else.
+        EXPECT_EQ(Listing(s.deviceRoot), change.deviceAfter);
+        if (change.writtenThere) {
+          EXPECT_EQ(ReadFile(s.deviceRoot, "SETTINGS.TXT"), kWritten);
+        }
+        if (s.again) {
+          EXPECT_EQ(Listing(s.again->Path()), "SETTINGS.TXT");
+          EXPECT_EQ(ReadFile(s.again->Path() + "/SETTINGS.TXT"), kWritten);
+          EXPECT_EQ(Listing(s.other->Path()), "") << "nothing on the volume mounted in between";
+          EXPECT_EQ(Listing(s.device->Path()), "") << "nothing in the bare folder the device left";
+        }
+        if (!s.movedFrom.empty()) {
+          EXPECT_EQ(Listing(s.movedFrom), "") << "nothing in the plain folder at the old path";
+          EXPECT_EQ(rmdir(s.movedFrom.c_str()), 0);
+          EXPECT_EQ(rmdir(std::filesystem::path(s.movedFrom).parent_path().c_str()), 0);
+        }
+        if (!s.device->Mounted() && !s.again) {
+          EXPECT_EQ(Listing(s.device->Path()), "") << "nothing in the bare folder under the detached device";
+        }
+        close(s.deviceRoot);
+      },
+      kScenarioSeconds);
+  EXPECT_EQ(outcome, "exit 0") << "the scenario's own failures, if any, are printed above";
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, MountChangeTest, ::testing::ValuesIn(kChanges),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace e2e
