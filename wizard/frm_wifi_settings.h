@@ -83,7 +83,8 @@ class frmWiFiSettings : public fw::Window {
   void AssignText();
   void EnterKeyStep(const char* encType);
   void ShowLanguagePrompt();
-  void WriteSettingsOrReturn();
+  void FinishOrReturn();
+  void ReturnToTheStep();
 
   template <class T>
   fw::Ref<T> Lookup(const char* name);

@@ -1,5 +1,7 @@
 // Writing SETTINGS.TXT into the root folder of the device volume.
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "framework/exceptions.h"
 #include "framework/folder_item.h"
@@ -25,9 +27,19 @@ Ref<fw::FolderItem> DeviceVolumeNow() {
     if (volume && frmWiFiSettings::IsDeviceVolume(volume)) device = volume;
   }
   if (!device)
-    throw fw::IOException(std::string("Cannot write ") + kFileName + ": the WaveRelay device is no longer mounted",
+    throw fw::IOException(std::string(kFileName) + " could not be written: the WaveRelay device is no longer mounted.",
                           ENODEV);
   return device;
+}
+
+// The failure in words a user can act on (which file, which volume, the
+// system's reason); the framework's details go to stderr.
+[[noreturn]] void NotWritten(const Ref<fw::FolderItem>& device, const std::string& reason,
+                             const fw::IOException& details) {
+  std::fprintf(stderr, "waverelay-setup: %s\n", details.Message().c_str());
+  throw fw::IOException(std::string(kFileName) + " could not be written on the volume \"" + device->DisplayName() +
+                            "\" (" + device->NativePath() + ").\n\n" + reason,
+                        details.ErrorNumber());
 }
 
 }  // namespace
@@ -49,8 +61,7 @@ void frmWiFiSettings::HitFile() {
   try {
     root = device->OpenRoot();
   } catch (const fw::IOException& e) {
-    throw fw::IOException("Cannot write \"" + device->NativePath() + "/" + kFileName + "\": " + e.Message(),
-                          e.ErrorNumber());
+    NotWritten(device, e.Message(), e);
   }
 
   // The earlier file is not deleted first: the new one replaces it only once
@@ -62,9 +73,9 @@ void frmWiFiSettings::HitFile() {
     Ref<fw::TextOutputStream> stream = fw::TextOutputStream::CreateReplacing(file);
     stream->Write(content);
     stream->Close();
-  } catch (...) {
+  } catch (const fw::IOException& e) {
     if (wasLocked) file->Locked(true);
-    throw;
+    NotWritten(device, std::strerror(e.ErrorNumber()), e);
   }
 }
 

@@ -1,4 +1,5 @@
 // The steps of the wizard and the buttons that move between them.
+#include "framework/dialogs.h"
 #include "framework/runtime.h"
 #include "framework/strings.h"
 #include "wizard/frm_wifi_settings.h"
@@ -7,6 +8,8 @@
 using fw::Ref;
 
 namespace {
+
+constexpr int32_t kStopIcon = 16;  // with one OK button
 
 std::string LanguagePrompt() {
   return std::string(texts::kLanguagePromptLine1) + fw::EndOfLine.Windows() + std::string(texts::kLanguagePromptLine2);
@@ -91,9 +94,7 @@ void frmWiFiSettings::MenuTask(int32_t delta) {
         frmEnc()->Visible(false);
         Key = "empty";
         EncType = "NONE";
-        WriteSettingsOrReturn();
-        cmdExit()->Visible(true);
-        cmdExit()->SetFocus();
+        FinishOrReturn();
       }
       if (optEncWEP()->Value()) EnterKeyStep("WEP");
       if (optEncWPA()->Value()) EnterKeyStep("WPA");
@@ -107,9 +108,7 @@ void frmWiFiSettings::MenuTask(int32_t delta) {
       cmdBack()->Visible(false);
       frmEnc()->Visible(false);
       txtKey()->Visible(false);
-      WriteSettingsOrReturn();
-      cmdExit()->Visible(true);
-      cmdExit()->SetFocus();
+      FinishOrReturn();
       break;
 
     default:
@@ -125,18 +124,29 @@ void frmWiFiSettings::EnterKeyStep(const char* encType) {
   txtKey()->SetFocus();
 }
 
-// A settings file that did not reach the device must not leave "setup is
-// complete" on screen: the wizard goes back to the step where Next was
-// pressed, and the failure goes on to the framework's report.
-void frmWiFiSettings::WriteSettingsOrReturn() {
+// Exit is offered once the settings file is on the device. A file that did
+// not reach it must not leave "setup is complete" on screen: the wizard goes
+// back to the step where Next was pressed. A device that cannot take the file (gone, read-only, full) is
+// the user's to mend, so it is said in a message box under the window's
+// title; anything else goes on to the framework's report.
+void frmWiFiSettings::FinishOrReturn() {
   try {
     HitFile();
+    cmdExit()->Visible(true);
+    cmdExit()->SetFocus();
+  } catch (const fw::IOException& e) {
+    ReturnToTheStep();
+    fw::MsgBox(e.Message(), kStopIcon, Title());
   } catch (...) {
-    MenuTask(-1);
-    cmdConfirm()->Visible(true);
-    cmdBack()->Visible(true);
+    ReturnToTheStep();
     throw;
   }
+}
+
+void frmWiFiSettings::ReturnToTheStep() {
+  MenuTask(-1);
+  cmdConfirm()->Visible(true);
+  cmdBack()->Visible(true);
 }
 
 // The language step shows only the list, Next and its fixed prompt.

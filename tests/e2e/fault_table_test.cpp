@@ -132,13 +132,11 @@ TEST_P(FaultTest, IsHandledSoundlyAndTheWizardGoesOn) {
         if (f.reason) {
           user.Then(
               "the failure",
-              [&seen] { return !seen.reports.empty() || Shows("cmdExit"); },
+              [&seen] { return seen.messageBoxes.size() > 1 || Shows("cmdExit"); },
               [&] {
-                ASSERT_EQ(seen.reports.size(), 1u) << "exactly one report, and no \"setup is complete\"";
-                const Shown& report = seen.reports[0];
-                EXPECT_EQ(report.title, "IOException");
-                EXPECT_NE(report.message.find("SETTINGS.TXT"), std::string::npos) << report.message;
-                EXPECT_NE(report.message.find(f.reason), std::string::npos) << report.message;
+                ASSERT_EQ(seen.messageBoxes.size(), 2u) << "one message, and no \"setup is complete\"";
+                EXPECT_TRUE(seen.reports.empty()) << "a message, not a crash report";
+                ExpectWriteFailure(seen.messageBoxes[1], c, device.Path(), f.reason);
 
                 EXPECT_EQ(Wizard().ToolState, none ? 5 : 6);
                 EXPECT_EQ(Wizard().lblPrompt()->Caption(), none ? SecurityPrompt(c) : Text(c, 18));
@@ -164,7 +162,8 @@ TEST_P(FaultTest, IsHandledSoundlyAndTheWizardGoesOn) {
             [&] {
               EXPECT_EQ(Wizard().ToolState, none ? 6 : 7);
               EXPECT_EQ(Wizard().lblPrompt()->Caption(), Text(c, 19));
-              EXPECT_EQ(seen.reports.size(), f.reason ? 1u : 0u);
+              EXPECT_EQ(seen.messageBoxes.size(), f.reason ? 2u : 1u);
+              EXPECT_TRUE(seen.reports.empty());
               EXPECT_TRUE(S_ISREG(ModeOf(file))) << "a plain file in place of what stood there";
               EXPECT_EQ(ReadFile(file), f.expected);
               EXPECT_EQ(Listing(device.Path()), "SETTINGS.TXT");

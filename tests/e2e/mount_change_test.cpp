@@ -84,7 +84,7 @@ void UnmountDuringTheWrite(Scene& s) {
 struct Change {
   const char* name;
   void (*make)(Scene&);  // just before the last Next
-  const char* refusal;   // in the report; nullptr where the file is written at once
+  const char* refusal;   // in the message; nullptr where the file is written at once
   void (*undo)(Scene&);  // before Next is pressed again
   const char* deviceAfter;  // what the device found by the search holds in the end
   bool writtenThere;        // SETTINGS.TXT among it, as written
@@ -128,11 +128,10 @@ TEST_P(MountChangeTest, TheFileIsOnTheDeviceOrTheWizardSaysItIsNot) {
         if (change.refusal) {
           user.Then(
               "the refusal",
-              [&seen] { return !seen.reports.empty() || Shows("cmdExit"); },
+              [&seen] { return seen.messageBoxes.size() > 1 || Shows("cmdExit"); },
               [&] {
-                ASSERT_EQ(seen.reports.size(), 1u) << "one report, and no \"setup is complete\"";
-                EXPECT_NE(seen.reports[0].message.find(change.refusal), std::string::npos) << seen.reports[0].message;
-                EXPECT_NE(seen.reports[0].message.find("SETTINGS.TXT"), std::string::npos) << seen.reports[0].message;
+                ASSERT_EQ(seen.messageBoxes.size(), 2u) << "one message, and no \"setup is complete\"";
+                ExpectWriteFailure(seen.messageBoxes[1], c, s.device->Path(), change.refusal);
                 EXPECT_EQ(Wizard().ToolState, 6);
                 EXPECT_EQ(Wizard().lblPrompt()->Caption(), Text(c, 18));
                 EXPECT_TRUE(Shows("cmdConfirm"));
@@ -149,7 +148,8 @@ TEST_P(MountChangeTest, TheFileIsOnTheDeviceOrTheWizardSaysItIsNot) {
             [&] {
               EXPECT_EQ(Wizard().ToolState, 7);
               EXPECT_EQ(Wizard().lblPrompt()->Caption(), Text(c, 19));
-              EXPECT_EQ(seen.reports.size(), change.refusal ? 1u : 0u);
+              EXPECT_EQ(seen.messageBoxes.size(), change.refusal ? 2u : 1u);
+              EXPECT_TRUE(seen.reports.empty());
               Click(Widget("cmdExit"));
             });
 

@@ -91,6 +91,13 @@ void WalkToSecurityChoice(ScriptedUser& user, const Choices& c, const Seen& seen
           [c] { return Widget(c.securityOption)->property("checked").toBool(); }, [] {});
 }
 
+void ExpectWriteFailure(const Shown& box, const Choices& c, const std::string& volumePath, const std::string& reason) {
+  EXPECT_EQ(box.title, Text(c, 1));
+  EXPECT_EQ(box.buttons, 16);
+  for (const std::string& part : {std::string("SETTINGS.TXT"), volumePath, reason})
+    EXPECT_NE(box.message.find(part), std::string::npos) << part << " in: " << box.message;
+}
+
 void WatchSeams(Seen& seen) {
   fw::SetMessageBoxPresenter([&seen](const std::string& prompt, int32_t buttons, const std::string& title) {
     seen.messageBoxes.push_back({title, prompt, buttons});

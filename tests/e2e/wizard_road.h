@@ -43,6 +43,12 @@ std::string SecurityPrompt(const Choices& choices);
 // name refused on the way; the user is left at the security step, about to press Next.
 void WalkToSecurityChoice(ScriptedUser& user, const Choices& choices, const Seen& seen);
 
+// The box that says SETTINGS.TXT was not written: under the window's title,
+// a stop icon, naming the file, the volume at `volumePath` (where one was
+// found) and `reason`.
+void ExpectWriteFailure(const Shown& box, const Choices& choices, const std::string& volumePath,
+                        const std::string& reason);
+
 // Sends message boxes and reports to `seen` instead of the screen.
 void WatchSeams(Seen& seen);
 // Runs the real start-up chain with the user at work; its exit status.

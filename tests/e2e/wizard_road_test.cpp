@@ -108,7 +108,7 @@ void PrintTo(const Unplugged& u, std::ostream* os) { *os << u.name; }
 
 class UnpluggedTest : public ::testing::TestWithParam<Unplugged> {};
 
-TEST_P(UnpluggedTest, WritesNothingReportsAndReturnsToTheStep) {
+TEST_P(UnpluggedTest, WritesNothingSaysSoAndReturnsToTheStep) {
   const Unplugged& u = GetParam();
   const std::string outcome = RunInPrivateMountNamespace(
       [&u] {
@@ -132,12 +132,12 @@ TEST_P(UnpluggedTest, WritesNothingReportsAndReturnsToTheStep) {
                     Click(Widget("cmdConfirm"));
                   })
             .Then(
-                "the failure reported",
-                [&seen] { return !seen.reports.empty(); },
+                "the failure said",
+                [&seen] { return seen.messageBoxes.size() > 1 || !seen.reports.empty(); },
                 [&c, &u, none, &seen] {
-                  EXPECT_EQ(seen.reports.size(), 1u);
-                  EXPECT_NE(seen.reports[0].message.find("SETTINGS.TXT"), std::string::npos)
-                      << seen.reports[0].title << ": " << seen.reports[0].message;
+                  ASSERT_EQ(seen.messageBoxes.size(), 2u);
+                  EXPECT_TRUE(seen.reports.empty()) << "a message, not a crash report";
+                  ExpectWriteFailure(seen.messageBoxes[1], c, "", "the WaveRelay device is no longer mounted");
                   EXPECT_EQ(Wizard().ToolState, u.stepWhereNextWasPressed);
                   EXPECT_EQ(Wizard().lblPrompt()->Caption(), none ? SecurityPrompt(c) : Text(c, 18));
                   EXPECT_TRUE(Shows("cmdConfirm"));

@@ -36,13 +36,16 @@ class FailedWrite : public WizardTest {
     EXPECT_EQ(w->txtKey()->Visible(), !none);
   }
 
-  // The one report of the failure, naming the file and the reason.
-  void ExpectReport(const std::string& file, const std::string& reason) {
-    std::vector<Report> taken = TakeReports();
-    ASSERT_EQ(taken.size(), 1u);
-    EXPECT_EQ(taken[0].type, "IOException");
-    EXPECT_NE(taken[0].message.find(file), std::string::npos) << taken[0].message;
-    EXPECT_NE(taken[0].message.find(reason), std::string::npos) << taken[0].message;
+  // The one message of the failure, under the window's title with a stop
+  // icon, naming the file, the volume and the reason; no crash report.
+  void ExpectMessage(const std::string& volume, const std::string& reason) {
+    ASSERT_EQ(boxes.size(), 1u);
+    const Box box = boxes[0];
+    boxes.clear();
+    EXPECT_EQ(box.title, English(1));
+    EXPECT_EQ(box.buttons, 16);
+    for (const std::string& part : {std::string("SETTINGS.TXT"), volume, reason})
+      EXPECT_NE(box.prompt.find(part), std::string::npos) << part << " in: " << box.prompt;
   }
 };
 
@@ -76,7 +79,7 @@ TEST_F(FailedWrite, TouchesNoVolumeOnceTheDeviceIsGone) {
         EXPECT_EQ(Entries(Volume(folder)), std::vector<std::string>{"SETTINGS.TXT"}) << folder;
       }
       ExpectBackWhereNextWasPressed(none);
-      ExpectReport("SETTINGS.TXT", "no longer mounted");
+      ExpectMessage("WaveRelay device", "no longer mounted");
     }
   }
 }
@@ -108,7 +111,7 @@ TEST_F(FailedWrite, ADirectoryInTheWayIsLeftWholeWithNoTemporaryFile) {
     EXPECT_EQ(ReadFile(Settings() / "inside"), "kept");
     EXPECT_EQ(Entries(Volume("WaveRelay")), std::vector<std::string>{"SETTINGS.TXT"});
     ExpectBackWhereNextWasPressed(none);
-    ExpectReport(Settings().string(), "Is a directory");
+    ExpectMessage(Volume("WaveRelay").string(), "Is a directory");
 
     // Once the cause is gone, Next writes the file.
     fs::remove_all(Settings());
@@ -126,7 +129,7 @@ TEST_F(FailedWrite, AVanishedFolderIsReportedAndTriedAgain) {
   fs::remove_all(Volume("WaveRelay"));
   Next();
   ExpectBackWhereNextWasPressed(false);
-  ExpectReport(Settings().string(), "No such file or directory");
+  ExpectMessage(Volume("WaveRelay").string(), "No such file or directory");
   EXPECT_FALSE(fs::exists(Volume("WaveRelay")));
 
   fs::create_directory(Volume("WaveRelay"));
