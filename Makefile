@@ -1,14 +1,17 @@
-BUILD ?= build
+# The build folders are the ones CMakePresets.json names, so an IDE that opens
+# the presets shares them with these targets.
+BUILD := build
+ASAN_BUILD := build-asan
+FUZZ_BUILD := build-fuzz
+BENCH_BUILD := build-bench
 JOBS ?= $(shell nproc)
-BENCH_BUILD ?= build-bench
 BENCH_PAIRS ?= 30
 SOAK_CYCLES ?= 10000
-ASAN_BUILD ?= build-asan
-FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 300
 FUZZ_TARGETS := blob_fuzz mountinfo_fuzz
 
-.PHONY: all setup configure build run test screenshots clean test-sanitize fuzz bench
+.PHONY: all setup configure build run test screenshots clean test-sanitize fuzz-build fuzz-check fuzz \
+  bench-build bench
 
 all: build
 
@@ -16,10 +19,10 @@ setup:
 	@bash scripts/setup.sh
 
 configure: setup
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --preset default >/dev/null
 
 build: configure
-	@cmake --build $(BUILD) -j$(JOBS)
+	@cmake --build --preset default -j$(JOBS)
 
 run: build
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
@@ -27,7 +30,7 @@ run: build
 	else ./$(BUILD)/waverelay-setup; fi
 
 test: build
-	@ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
+	@ctest --preset default -j$(JOBS)
 
 clean:
 	rm -rf $(BUILD)
@@ -37,22 +40,31 @@ screenshots: build
 	@bash scripts/screenshots.sh $(BUILD)/waverelay-setup screenshots
 
 # The whole suite again under AddressSanitizer (leaks included) and UBSan.
-# Only third-party libraries are excused from the leak check (lsan.supp).
+# Only third-party libraries are excused from the leak check (lsan.supp, named
+# by the sanitize test preset).
 test-sanitize: setup
-	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DWAVERELAY_SANITIZE=ON >/dev/null
-	@cmake --build $(ASAN_BUILD) -j$(JOBS)
-	@ASAN_OPTIONS=detect_leaks=1 \
-	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp:print_suppressions=0 \
-	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
+	@cmake --preset sanitize >/dev/null
+	@cmake --build --preset sanitize -j$(JOBS)
+	@ctest --preset sanitize -j$(JOBS)
+
+fuzz-build: setup
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j$(JOBS)
+
+# Each fuzz target once over its committed seeds: a regression run of
+# seconds, not a search for new inputs.
+fuzz-check: fuzz-build
+	@for t in $(FUZZ_TARGETS); do \
+	  echo "== $$t over tests/fuzz/corpus/$$t"; \
+	  ./$(FUZZ_BUILD)/tests/fuzz/$$t -timeout=10 tests/fuzz/corpus/$$t/* >$(FUZZ_BUILD)/$$t-check.log 2>&1 \
+	    || { cat $(FUZZ_BUILD)/$$t-check.log; exit 1; }; \
+	  grep -E '^Executed ' $(FUZZ_BUILD)/$$t-check.log; \
+	done
 
 # Both parsers fuzzed side by side for FUZZ_SECONDS each. New inputs go to
 # $(FUZZ_BUILD)/corpus, crashes to $(FUZZ_BUILD)/artifacts; the committed
 # seeds are only read.
-fuzz: setup
-	@cmake -S . -B $(FUZZ_BUILD) -DWAVERELAY_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-14 \
-	  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j$(JOBS)
+fuzz: fuzz-build
 	@pids=""; for t in $(FUZZ_TARGETS); do \
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$t $(FUZZ_BUILD)/artifacts/$$t; \
 	  ./$(FUZZ_BUILD)/tests/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
@@ -69,9 +81,11 @@ fuzz: setup
 # Figures, never a gate: the search tick against one read and parse of the
 # same mount table, start-up against a bare Qt window (alternately, offscreen
 # and under Xvfb), and a soak of SOAK_CYCLES wizard cycles in one process.
-bench: setup
-	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DWAVERELAY_BENCH=ON -DWAVERELAY_TESTS=OFF >/dev/null
-	@cmake --build $(BENCH_BUILD) -j$(JOBS) --target search_tick_bench bare_window startup_probe startup_bench soak
+bench-build: setup
+	@cmake --preset bench >/dev/null
+	@cmake --build --preset bench -j$(JOBS)
+
+bench: bench-build
 	@echo "== machine: $$(nproc) CPUs, $$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2-)"
 	@echo "== search tick"
 	@./$(BENCH_BUILD)/bench/search_tick_bench --benchmark_color=false

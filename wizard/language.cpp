@@ -1,5 +1,4 @@
 // The interface language: choosing it and filling the texts of the window.
-#include "framework/strings.h"
 #include "wizard/frm_wifi_settings.h"
 #include "wizard/startup.h"
 #include "wizard/texts.h"
@@ -28,16 +27,7 @@ void frmWiFiSettings::AssignText() {
                             &Text9,  &Text10, &Text11, &Text12, &Text13, &Text14, &Text17, &Text18,
                             &Text19, &Text20, &Text21, &Text22, &Text23, &Text24};
     static_assert(std::size(slots) == std::tuple_size_v<decltype(language->texts)>);
-    for (size_t i = 0; i < std::size(slots); ++i) {
-      const texts::Text& text = language->texts[i];
-      std::string value(text.first);
-      if (!text.second.empty()) {
-        value += fw::EndOfLine.Windows();
-        value += fw::EndOfLine.Windows();
-        value += text.second;
-      }
-      *slots[i] = std::move(value);
-    }
+    for (size_t i = 0; i < std::size(slots); ++i) *slots[i] = texts::Compose(*language, language->texts[i].number);
     // German words are long; its security options stay smaller from here on.
     if (language->value == "German") {
       OptEncUnknown()->TextSize(12);

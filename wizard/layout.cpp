@@ -43,24 +43,9 @@ void frmWiFiSettings::CreateControls0() {
         control->Constructor();
       AddControl(name, control);
     }
-    if (design.hasTextSize) fw::RuntimeCheckCast<fw::RectControl>(ControlByName(name))->TextSize(design.textSize);
-    if (design.hasTextUnit) fw::RuntimeCheckCast<fw::RectControl>(ControlByName(name))->TextUnit(0);
+    if (design.textSize) fw::RuntimeCheckCast<fw::RectControl>(ControlByName(name))->TextSize(*design.textSize);
+    if (design.textUnit) fw::RuntimeCheckCast<fw::RectControl>(ControlByName(name))->TextUnit(*design.textUnit);
     fw::SetProperties(*ControlByName(name), design.blob);
-
-    if (name == "tmrSearch")
-      fw::RuntimeAddEventHandler(*fw::RuntimeCheckCast<fw::Timer>(ControlByName(name)), "Action",
-                                 fw::RuntimeCreateDelegate(this, &frmWiFiSettings::tmrSearch_Action));
-    else if (name == "cmdBack")
-      fw::RuntimeAddEventHandler(*fw::RuntimeCheckCast<fw::PushButton>(ControlByName(name)), "Action",
-                                 fw::RuntimeCreateDelegate(this, &frmWiFiSettings::cmdBack_Action));
-    else if (name == "cmbLangSel")
-      fw::RuntimeAddEventHandler(*fw::RuntimeCheckCast<fw::ComboBox>(ControlByName(name)), "Change",
-                                 fw::RuntimeCreateDelegate(this, &frmWiFiSettings::cmbLangSel_Change));
-    else if (name == "cmdConfirm")
-      fw::RuntimeAddEventHandler(*fw::RuntimeCheckCast<fw::PushButton>(ControlByName(name)), "Action",
-                                 fw::RuntimeCreateDelegate(this, &frmWiFiSettings::cmdConfirm_Action));
-    else if (name == "cmdExit")
-      fw::RuntimeAddEventHandler(*fw::RuntimeCheckCast<fw::PushButton>(ControlByName(name)), "Action",
-                                 fw::RuntimeCreateDelegate(this, &frmWiFiSettings::cmdExit_Action));
+    if (design.handler.bind) design.handler.bind(*this, ControlByName(name), design.handler.event);
   }
 }

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <limits>
 
+#include "framework/controls.h"
 #include "framework/property_blob.h"
+#include "wizard/frm_wifi_settings.h"
 
 namespace layout {
 namespace {
@@ -128,29 +130,57 @@ constexpr auto kCmdExit       = PushButton("cmdExit", 399, 275, 22, "Exit", kHid
 
 const std::string_view kWindowBlob = kWindow;
 
+namespace {
+
+// A row's event binding names the handler once; the control class it takes
+// comes from its parameter.
+template <class>
+struct HandledControl;
+template <class C>
+struct HandledControl<void (frmWiFiSettings::*)(fw::Ref<C>)> {
+  using type = C;
+};
+
+template <auto handler>
+void Bind(frmWiFiSettings& window, const fw::Ref<fw::Control>& control, std::string_view event) {
+  using C = typename HandledControl<decltype(handler)>::type;
+  fw::RuntimeAddEventHandler(*fw::RuntimeCheckCast<C>(control), event, fw::RuntimeCreateDelegate(&window, handler));
+}
+
+template <auto handler>
+consteval EventBinding On(std::string_view event) {
+  return {event, &Bind<handler>};
+}
+
 using K = ControlKind;
+using W = frmWiFiSettings;
+constexpr std::nullopt_t kNone = std::nullopt;
+constexpr int32_t kPixels = 0;
+constexpr EventBinding kNoEvent{};
+
+}  // namespace
 
 // clang-format off
 const std::array<ControlDesign, 18> kControls = {{
-    // name           kind            text size    unit   blob
-    {"tmrSearch",     K::Timer,       false, 0.0f, false, kTmrSearch},
-    {"cmdBack",       K::PushButton,  true, 16.0f, true,  kCmdBack},
-    {"lblPrompt",     K::Label,       true, 14.0f, true,  kLblPrompt},
-    {"txtKey",        K::TextField,   true, 14.0f, true,  kTxtKey},
-    {"txtSSID",       K::TextField,   true, 14.0f, true,  kTxtSSID},
-    {"frmRegion",     K::Label,       false, 0.0f, true,  kFrmRegion},
-    {"optRegA",       K::RadioButton, true, 14.0f, true,  kOptRegA},
-    {"optRegB",       K::RadioButton, true, 14.0f, true,  kOptRegB},
-    {"optRegC",       K::RadioButton, true, 14.0f, true,  kOptRegC},
-    {"cmbLangSel",    K::ComboBox,    true, 16.0f, true,  kCmbLangSel},
-    {"frmEnc",        K::Label,       false, 0.0f, true,  kFrmEnc},
-    {"OptEncUnknown", K::RadioButton, true, 14.0f, true,  kOptEncUnknown},
-    {"optEncWPA",     K::RadioButton, true, 14.0f, true,  kOptEncWPA},
-    {"optEncWEP",     K::RadioButton, true, 14.0f, true,  kOptEncWEP},
-    {"optEncNone",    K::RadioButton, true, 14.0f, true,  kOptEncNone},
-    {"lblVersion",    K::Label,       true, 10.0f, true,  kLblVersion},
-    {"cmdConfirm",    K::PushButton,  true, 16.0f, true,  kCmdConfirm},
-    {"cmdExit",       K::PushButton,  true, 16.0f, true,  kCmdExit},
+    // name           kind            size   unit     blob             handler
+    {"tmrSearch",     K::Timer,       kNone, kNone,   kTmrSearch,      On<&W::tmrSearch_Action>("Action")},
+    {"cmdBack",       K::PushButton,  16.0f, kPixels, kCmdBack,        On<&W::cmdBack_Action>("Action")},
+    {"lblPrompt",     K::Label,       14.0f, kPixels, kLblPrompt,      kNoEvent},
+    {"txtKey",        K::TextField,   14.0f, kPixels, kTxtKey,         kNoEvent},
+    {"txtSSID",       K::TextField,   14.0f, kPixels, kTxtSSID,        kNoEvent},
+    {"frmRegion",     K::Label,       kNone, kPixels, kFrmRegion,      kNoEvent},
+    {"optRegA",       K::RadioButton, 14.0f, kPixels, kOptRegA,        kNoEvent},
+    {"optRegB",       K::RadioButton, 14.0f, kPixels, kOptRegB,        kNoEvent},
+    {"optRegC",       K::RadioButton, 14.0f, kPixels, kOptRegC,        kNoEvent},
+    {"cmbLangSel",    K::ComboBox,    16.0f, kPixels, kCmbLangSel,     On<&W::cmbLangSel_Change>("Change")},
+    {"frmEnc",        K::Label,       kNone, kPixels, kFrmEnc,         kNoEvent},
+    {"OptEncUnknown", K::RadioButton, 14.0f, kPixels, kOptEncUnknown,  kNoEvent},
+    {"optEncWPA",     K::RadioButton, 14.0f, kPixels, kOptEncWPA,      kNoEvent},
+    {"optEncWEP",     K::RadioButton, 14.0f, kPixels, kOptEncWEP,      kNoEvent},
+    {"optEncNone",    K::RadioButton, 14.0f, kPixels, kOptEncNone,     kNoEvent},
+    {"lblVersion",    K::Label,       10.0f, kPixels, kLblVersion,     kNoEvent},
+    {"cmdConfirm",    K::PushButton,  16.0f, kPixels, kCmdConfirm,     On<&W::cmdConfirm_Action>("Action")},
+    {"cmdExit",       K::PushButton,  16.0f, kPixels, kCmdExit,        On<&W::cmdExit_Action>("Action")},
 }};
 // clang-format on
 

@@ -217,11 +217,8 @@ TEST(LayoutData, CreationTableGivesKindTextSizeAndTextUnit) {
     SCOPED_TRACE(row.name);
     const layout::ControlDesign& c = Control(row.name);
     EXPECT_EQ(c.kind, row.kind);
-    EXPECT_EQ(c.hasTextSize, row.textSize.has_value());
-    if (row.textSize) {
-      EXPECT_EQ(c.textSize, *row.textSize);
-    }
-    EXPECT_EQ(c.hasTextUnit, row.kind != K::Timer);
+    EXPECT_EQ(c.textSize, row.textSize);
+    EXPECT_EQ(c.textUnit, row.kind == K::Timer ? std::nullopt : std::optional<int32_t>(0));
   }
 }
 
