@@ -8,15 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/mount_table.h"
-#include "framework/runtime.h"
-
-namespace fw {
-// mount_table.cpp asks the runtime for its event serial only to pace the cache
-// of the live table, which this target never reads; the real runtime would
-// bring the whole widget layer with it.
-uint64_t RuntimeEventSerial() { return 0; }
-}  // namespace fw
+#include "framework/mount_info.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
