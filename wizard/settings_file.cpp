@@ -66,15 +66,13 @@ void frmWiFiSettings::HitFile() {
 
   // The earlier file is not deleted first: the new one replaces it only once
   // it is whole on the device, so a failure leaves the earlier one as it was.
-  Ref<fw::FolderItem> file = root->Child(kFileName);
-  const bool wasLocked = file->Exists() && file->Locked();
-  if (wasLocked) file->Locked(false);
+  // Replacing is a change of the folder, not of the file, so a locked earlier
+  // file needs no unlocking.
   try {
-    Ref<fw::TextOutputStream> stream = fw::TextOutputStream::CreateReplacing(file);
+    Ref<fw::TextOutputStream> stream = fw::TextOutputStream::CreateReplacing(root->Child(kFileName));
     stream->Write(content);
     stream->Close();
   } catch (const fw::IOException& e) {
-    if (wasLocked) file->Locked(true);
     NotWritten(device, std::strerror(e.ErrorNumber()), e);
   }
 }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "e2e/private_mount.h"
 #include "e2e/scripted_user.h"
@@ -69,22 +70,23 @@ struct Fault {
   Choices choices;
   std::string key;  // unused for None
   std::string expected;
+  bool asUser = false;  // the user's part run without root's rights, so a lock binds
 };
 
 const Fault kFaults[] = {
     {"ReadOnlyVolume", "size=1m,mode=0755", 0644, ReadOnly, "Read-only file system", Writable,
      {0, "optRegA", "Home Net", "optEncWPA"}, "pass word 1",
      "USE_THIS_FILE=yes\nREGION=0\nSSID=Home Net\nKEY=pass word 1\nENCRYPTION=WPA\n"},
-    // The earlier file is locked too: its lock, lifted for the write, is back after the failure.
+    // The earlier file is locked too, and stays as it was after the failure.
     {"FullVolume", "size=8k,mode=0755", 0444, Fill, "No space left on device", FreeSpace,
      {4, "optRegC", "Büro", "optEncNone"}, "",
-     "USE_THIS_FILE=yes\nREGION=2\nSSID=B\xC3\xBCro\nKEY=empty\nENCRYPTION=NONE\n"},
+     "USE_THIS_FILE=yes\nREGION=2\nSSID=B\xC3\xBCro\nKEY=empty\nENCRYPTION=NONE\n", true},
     {"SettingsFileIsAFolder", "size=1m,mode=0755", 0, Folder, "Is a directory", NoFolder,
      {2, "optRegB", "Café", "OptEncUnknown"}, "k",
      "USE_THIS_FILE=yes\nREGION=0\nSSID=Caf\xC3\xA9\nKEY=k\nENCRYPTION=AUTO\n"},
     {"LockedEarlierFileIsReplaced", "size=1m,mode=0755", 0444, Nothing, nullptr, nullptr,
      {3, "optRegC", "Casa", "optEncWEP"}, "0123456789",
-     "USE_THIS_FILE=yes\nREGION=2\nSSID=Casa\nKEY=0123456789\nENCRYPTION=WEP\n"},
+     "USE_THIS_FILE=yes\nREGION=2\nSSID=Casa\nKEY=0123456789\nENCRYPTION=WEP\n", true},
     {"LinkOutOfTheVolumeIsReplaced", "size=1m,mode=0755", 0, LinkOut, nullptr, nullptr,
      {6, "optRegA", "Thuis", "optEncNone"}, "",
      "USE_THIS_FILE=yes\nREGION=0\nSSID=Thuis\nKEY=empty\nENCRYPTION=NONE\n"},
@@ -170,7 +172,11 @@ TEST_P(FaultTest, IsHandledSoundlyAndTheWizardGoesOn) {
               Click(Widget("cmdExit"));
             });
 
-        EXPECT_EQ(RunProgram(user), 0) << "exit status after Exit";
+        {
+          std::optional<AsOrdinaryUser> ordinary;
+          if (f.asUser) ordinary.emplace(device);
+          EXPECT_EQ(RunProgram(user), 0) << "exit status after Exit";
+        }
         EXPECT_EQ(ReadFile(file), f.expected);
         // Nothing off the device: the other volume and the folder the device is mounted in.
         EXPECT_EQ(Listing(elsewhere.Path()), "SETTINGS.TXT");

@@ -130,6 +130,28 @@ std::string Listing(const std::string& folder) {
   return joined;
 }
 
+AsOrdinaryUser::AsOrdinaryUser(const TmpfsVolume& volume) {
+  // The way down to the mount point must be open to the user.
+  if (chmod(volume.Parent().c_str(), 0755) != 0 || lchown(volume.Path().c_str(), kId, kId) != 0) {
+    ADD_FAILURE() << SystemError(("handing " + volume.Path() + " to the user").c_str());
+    return;
+  }
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(volume.Path()))
+    EXPECT_EQ(lchown(entry.path().c_str(), kId, kId), 0) << entry.path();
+  // Real and effective ids both the user's, so the toolkit sees no setuid
+  // program; the saved id stays root's for the way back.
+  if (setresgid(kId, kId, 0) != 0 || setresuid(kId, kId, 0) != 0) {
+    ADD_FAILURE() << SystemError("dropping root's rights");
+    return;
+  }
+  dropped_ = true;
+}
+
+AsOrdinaryUser::~AsOrdinaryUser() {
+  if (dropped_ && (setresuid(0, 0, 0) != 0 || setresgid(0, 0, 0) != 0))
+    ADD_FAILURE() << SystemError("taking root's rights back");
+}
+
 std::string Listing(int folder) { return Listing("/proc/self/fd/" + std::to_string(folder)); }
 
 std::string ReadFile(int folder, const std::string& name) {

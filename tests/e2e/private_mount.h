@@ -41,6 +41,23 @@ class TmpfsVolume {
   bool mounted_ = false;
 };
 
+// Drops root's rights for the user's part of a scenario: the volume, and
+// what is on it, become an ordinary user's, and the process runs as that user
+// until the guard goes; root's rights then come back for the checks and the
+// clean-up. A lock (no write permission) then binds as it does for users.
+class AsOrdinaryUser {
+ public:
+  explicit AsOrdinaryUser(const TmpfsVolume& volume);
+  ~AsOrdinaryUser();
+  AsOrdinaryUser(const AsOrdinaryUser&) = delete;
+  AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
+
+  static constexpr unsigned kId = 65534;  // nobody
+
+ private:
+  bool dropped_ = false;
+};
+
 // The names in `folder`, sorted; what a volume holds after a run.
 std::string Listing(const std::string& folder);
 std::string ReadFile(const std::string& path);

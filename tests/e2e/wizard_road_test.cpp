@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <optional>
+
 #include "e2e/private_mount.h"
 #include "e2e/scripted_user.h"
 #include "e2e/wizard_road.h"
@@ -79,7 +81,12 @@ TEST_P(FinishTest, WritesTheSettingsFileAndExitsWithZero) {
               Click(Widget("cmdExit"));
             });
 
-        EXPECT_EQ(RunProgram(user), 0) << "exit status after Exit";
+        {
+          // A lock binds only without root's rights.
+          std::optional<AsOrdinaryUser> ordinary;
+          if (f.earlierFile) ordinary.emplace(device);
+          EXPECT_EQ(RunProgram(user), 0) << "exit status after Exit";
+        }
         EXPECT_EQ(ReadFile(file), f.expected);
         EXPECT_EQ(Listing(device.Path()), "SETTINGS.TXT") << "nothing else is left on the device";
         EXPECT_EQ(seen.messageBoxes.size(), 1u);
