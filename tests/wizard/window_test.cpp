@@ -2,9 +2,20 @@
 // geometry, its controls and how it closes.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
 #include <QPoint>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRect>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QWidget>
 
 #include <algorithm>
@@ -20,6 +31,7 @@
 #include "framework/runtime.h"
 #include "wizard/frm_wifi_settings.h"
 #include "wizard/startup.h"
+#include "wizard/texts.h"
 
 namespace {
 
@@ -266,6 +278,125 @@ TEST_F(WindowTest, OpensInEnglishOnTheFirstRow) {
   EXPECT_EQ(w->ToolState, 0);
   EXPECT_EQ(w->Text1, "WaveRelay Wi-Fi Setup");
   EXPECT_TRUE(w->IsOpen());
+}
+
+// ---- Captions as the user sees them ----------------------------------------
+
+TEST_F(WindowTest, TextSizesInTextUnitZeroArePixels) {
+  for (const char* name : {"lblPrompt", "txtSSID", "cmbLangSel", "lblVersion"}) {
+    SCOPED_TRACE(name);
+    auto control = fw::RuntimeCheckCast<fw::RectControl>(w->ControlByName(name));
+    ASSERT_TRUE(control);
+    ASSERT_EQ(control->TextUnit(), 0);
+    EXPECT_EQ(QFontInfo(control->widget()->font()).pixelSize(), static_cast<int>(control->TextSize()));
+  }
+}
+
+TEST_F(WindowTest, ALabelShowsCrLfAsALineBreak) {
+  w->lblPrompt()->Caption("First paragraph.\r\n\r\nSecond paragraph.");
+  auto* label = qobject_cast<QLabel*>(w->lblPrompt()->widget());
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->text().toStdString(), "First paragraph.\n\nSecond paragraph.");
+  const QFontMetrics metrics(label->font());
+  EXPECT_GE(label->heightForWidth(label->width()), 3 * metrics.lineSpacing()) << "three lines, one of them empty";
+}
+
+// The buttons whose captions the languages change, plus the two that keep theirs.
+std::vector<fw::Ref<fw::ButtonControl>> CaptionedButtons(frmWiFiSettings& w) {
+  return {w.cmdBack(), w.cmdConfirm(), w.cmdExit(),  w.optRegA(),    w.optRegB(),
+          w.optRegC(), w.OptEncUnknown(), w.optEncWPA(), w.optEncWEP(), w.optEncNone()};
+}
+
+// Where the style draws a button's caption, and how it aligns it there.
+QRect CaptionArea(QAbstractButton& button) {
+  QStyleOptionButton option;
+  option.initFrom(&button);
+  option.text = button.text();
+  const bool radio = qobject_cast<QRadioButton*>(&button) != nullptr;
+  return button.style()->subElementRect(radio ? QStyle::SE_RadioButtonContents : QStyle::SE_PushButtonContents,
+                                        &option, &button);
+}
+Qt::Alignment CaptionAlignment(QAbstractButton& button) {
+  return qobject_cast<QRadioButton*>(&button) ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter;
+}
+
+// The first and last pixel columns the caption inks when drawn in `font`
+// into the button's caption area, counted from the area's left edge.
+std::pair<int, int> InkedColumns(QAbstractButton& button, const QFont& font) {
+  const QRect area = CaptionArea(button);
+  constexpr int kMargin = 200;  // room for ink that would spill over either edge
+  QImage image(area.width() + 2 * kMargin, area.height(), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setFont(font);
+  painter.setPen(Qt::black);
+  painter.drawText(QRect(kMargin, 0, area.width(), area.height()), CaptionAlignment(button) | Qt::TextShowMnemonic | Qt::TextDontClip,
+                   button.text());
+  painter.end();
+  int first = image.width(), last = -1;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) != qRgb(255, 255, 255)) {
+        first = std::min(first, x);
+        last = std::max(last, x);
+      }
+  return {first - kMargin, last - kMargin};
+}
+
+bool IsWhole(QAbstractButton& button, const QFont& font) {
+  const auto [first, last] = InkedColumns(button, font);
+  return first >= 0 && last < CaptionArea(button).width();
+}
+
+// Every caption of every language is whole inside its control: one too wide
+// at its designed size takes the condensed face and, if need be, a smaller size.
+TEST_F(WindowTest, EveryCaptionInEveryLanguageIsWholeOnScreen) {
+  int fitted = 0;
+  for (int row = 0; row < texts::kLanguageCount; ++row) {
+    w->cmbLangSel()->ListIndex(row);
+    for (const auto& control : CaptionedButtons(*w)) {
+      auto* button = qobject_cast<QAbstractButton*>(control->widget());
+      ASSERT_TRUE(button);
+      SCOPED_TRACE(w->ThisLang + " " + control->Name() + ": " + button->text().toStdString());
+      const QFont shown = button->font();
+      QFont designed = shown;
+      designed.setStretch(QFont::AnyStretch);
+      designed.setPixelSize(static_cast<int>(control->TextSize()));
+      const auto [first, last] = InkedColumns(*button, shown);
+      EXPECT_TRUE(IsWhole(*button, shown)) << "inked columns " << first << " to " << last << " of "
+                                           << CaptionArea(*button).width();
+      if (!IsWhole(*button, designed)) {
+        ++fitted;
+        EXPECT_EQ(shown.stretch(), QFont::Condensed);
+        EXPECT_LE(QFontInfo(shown).pixelSize(), static_cast<int>(control->TextSize()));
+      }
+    }
+  }
+  EXPECT_GT(fitted, 0) << "no caption needed fitting: the check above saw only easy cases";
+}
+
+// The accessible name is the caption as the style draws it, mnemonic marks taken out.
+std::string ShownCaption(QAbstractButton& button) {
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&button);
+  return accessible ? accessible->text(QAccessible::Name).toStdString() : "(no accessible interface)";
+}
+
+TEST_F(WindowTest, DoubledAmpersandShowsOneAndNoCaptionGetsAShortcut) {
+  w->cmbLangSel()->ListIndex(0);
+  auto* regionB = qobject_cast<QAbstractButton*>(w->optRegB()->widget());
+  ASSERT_TRUE(regionB);
+  EXPECT_EQ(ShownCaption(*regionB), "Australia & New Zealand");
+  EXPECT_EQ(w->optRegB()->Caption(), "Australia && New Zealand") << "the caption handed over keeps both";
+  for (int row = 0; row < texts::kLanguageCount; ++row) {
+    w->cmbLangSel()->ListIndex(row);
+    for (const auto& control : CaptionedButtons(*w)) {
+      auto* button = qobject_cast<QAbstractButton*>(control->widget());
+      ASSERT_TRUE(button);
+      EXPECT_TRUE(button->shortcut().isEmpty())
+          << w->ThisLang << " " << control->Name() << ": \"" << control->Caption() << "\" underlines "
+          << button->shortcut().toString().toStdString();
+    }
+  }
 }
 
 TEST(WindowCloseDeathTest, ClosingTheWindowQuitsWithZero) {
