@@ -148,21 +148,24 @@ TEST_F(StepMachine, ChangingToNoneAfterAKeyStepWritesNoKey) {
   EXPECT_EQ(ReadFile(Settings()), "USE_THIS_FILE=yes\nREGION=0\nSSID=Home\nKEY=empty\nENCRYPTION=NONE\n");
 }
 
-// The only two-paragraph prompt joined with this platform's line ending.
-TEST_F(StepMachine, PromptLineEndings) {
-  ToRegion();
-  Back();
-  EXPECT_EQ(w->lblPrompt()->Caption(), English(5));
-  EXPECT_NE(English(5).find("\r\n\r\n"), std::string::npos);
+// The sentences of a two-sentence text are joined with CR LF CR LF; the
+// security prompt's two texts with this platform's line ending.
+TEST_F(StepMachine, PromptsJoinTheirParagraphsWithTheirOwnLineEndings) {
+  const texts::Language& english = texts::kLanguages[0];
+  auto sentences = [&](int number) {
+    for (const texts::Text& text : english.texts)
+      if (text.number == number) return std::string(text.first) + "\r\n\r\n" + std::string(text.second);
+    return std::string("no text ") + std::to_string(number);
+  };
+  Next();
+  EXPECT_EQ(w->lblPrompt()->Caption(), sentences(5));
   Next();
   Tick();
   Next();
-  EXPECT_NE(w->lblPrompt()->Caption().find("\r\n\r\n"), std::string::npos);
+  EXPECT_EQ(w->lblPrompt()->Caption(), sentences(11));
   Type(w->txtSSID(), "x");
   Next();
-  const std::string prompt = w->lblPrompt()->Caption();
-  EXPECT_EQ(prompt, English(12) + "\n\n" + English(13));
-  EXPECT_EQ(prompt.find('\r'), std::string::npos);
+  EXPECT_EQ(w->lblPrompt()->Caption(), English(12) + "\n\n" + English(13));
 }
 
 }  // namespace

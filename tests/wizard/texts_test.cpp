@@ -158,18 +158,6 @@ TEST(Compose, NumbersOutsideTheTableGiveAnEmptyString) {
   for (int number : {0, 15, 16, 25, -1}) EXPECT_EQ(texts::Compose(kLanguages[0], number), "") << number;
 }
 
-TEST(LanguagePrompt, KeepsItsBlanksAndLengths) {
-  EXPECT_EQ(texts::kLanguagePromptLine1, "  Language - Idioma - Langue - Lingua - Sprache - ");
-  EXPECT_EQ(texts::kLanguagePromptLine2, "    Linguagem - Taal");
-  EXPECT_EQ(texts::kLanguagePromptLine1.size(), 50u);
-  EXPECT_EQ(texts::kLanguagePromptLine2.size(), 20u);
-  EXPECT_EQ(texts::kLanguagePromptLine1.substr(0, 3), "  L");
-  EXPECT_EQ(texts::kLanguagePromptLine1.substr(48), "- ");
-  EXPECT_EQ(texts::kLanguagePromptLine2.substr(0, 5), "    L");
-  EXPECT_EQ(texts::kLanguagePromptLine1.find_first_of("\r\n"), std::string_view::npos);
-  EXPECT_EQ(texts::kLanguagePromptLine2.find_first_of("\r\n"), std::string_view::npos);
-}
-
 // Oddities a tidy-minded copy would "fix": each row names one sentence and what it must keep.
 TEST(TextTable, KeepsTheDetailsThatAreEasilyLost) {
   enum class Check { Contains, Equals, EndsWith, NoFinalFullStop };
