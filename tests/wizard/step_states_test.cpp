@@ -1,6 +1,5 @@
 // What the window shows in every state the wizard can reach: visible
 // controls, prompt, focus and search timer.
-#include <cctype>
 #include <functional>
 #include <string>
 
@@ -75,6 +74,8 @@ const State kStates[] = {
      "cmdExit", [] { return T(19); }, "cmdExit", 7, false},
 };
 
+void PrintTo(const State& state, std::ostream* out) { *out << state.name; }
+
 class StepStates : public WizardTest, public ::testing::WithParamInterface<State> {};
 
 TEST_P(StepStates, ShowTheirControlsPromptAndFocus) {
@@ -93,13 +94,7 @@ TEST_P(StepStates, ShowTheirControlsPromptAndFocus) {
   EXPECT_TRUE(w->lblVersion()->Visible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Wizard, StepStates, ::testing::ValuesIn(kStates),
-                         [](const ::testing::TestParamInfo<State>& info) {
-                           std::string name;
-                           for (const char* c = info.param.name; *c; ++c)
-                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Wizard, StepStates, ::testing::ValuesIn(kStates), CaseName());
 
 }  // namespace
 }  // namespace wizard_test

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 #include <QTest>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -58,6 +59,17 @@ inline std::vector<std::string> Entries(const fs::path& folder) {
 inline void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
+
+// A table case's name as GoogleTest accepts it in a test name: its letters and digits.
+struct CaseName {
+  template <class Case>
+  std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
+    std::string name;
+    for (const char* c = info.param.name; *c; ++c)
+      if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+    return name;
+  }
+};
 
 // Helpers are public so that tables of cases can drive the fixture.
 class WizardTest : public ::testing::Test {
