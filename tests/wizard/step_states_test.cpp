@@ -12,9 +12,10 @@ namespace {
 const texts::Language& English() { return texts::kLanguages[0]; }
 std::string T(int number) { return texts::Compose(English(), number); }
 
-const std::string kLanguagePrompt =
-    "  Language - Idioma - Langue - Lingua - Sprache - \r\n"
-    "    Linguagem - Taal";
+// The prompt's own text is checked where the languages are.
+std::string LanguagePrompt() {
+  return std::string(texts::kLanguagePromptLine1) + "\r\n" + std::string(texts::kLanguagePromptLine2);
+}
 
 struct State {
   const char* name;
@@ -40,9 +41,9 @@ std::string VisibleSet(frmWiFiSettings& w) {
 void KeyStep(WizardTest& t, fw::Ref<fw::RadioButton> (frmWiFiSettings::*option)()) { t.ToKey(((*t.w).*option)()); }
 
 const State kStates[] = {
-    {"opened", [](WizardTest&) {}, "cmbLangSel cmdConfirm", [] { return kLanguagePrompt; }, nullptr, 0, false},
+    {"opened", [](WizardTest&) {}, "cmbLangSel cmdConfirm", LanguagePrompt, nullptr, 0, false},
     {"language step again", [](WizardTest& t) { t.Next(); t.Back(); }, "cmbLangSel cmdConfirm",
-     [] { return kLanguagePrompt; }, nullptr, 0, false},
+     LanguagePrompt, nullptr, 0, false},
     {"connect", [](WizardTest& t) { t.Next(); }, "cmdBack cmdConfirm", [] { return T(5); }, "cmdConfirm", 1, false},
     {"connect after Back from search", [](WizardTest& t) { t.Next(); t.Next(); t.Back(); }, "cmdBack cmdConfirm",
      [] { return T(5); }, "cmdConfirm", 1, true},

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <QString>
 #include <QWidget>
@@ -12,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +19,7 @@
 #include "framework/dialogs.h"
 #include "framework/mount_table.h"
 #include "framework/runtime.h"
+#include "support/temp_folder.h"
 #include "wizard/frm_wifi_settings.h"
 #include "wizard/startup.h"
 
@@ -75,9 +76,8 @@ struct CaseName {
 class WizardTest : public ::testing::Test {
  public:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "wizard-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
+    temp_.emplace("wizard");
+    root_ = temp_->Path();
     Mount({"Other", "WaveRelay"});
     fw::SetMessageBoxPresenter([this](const std::string& prompt, int32_t buttons, const std::string& title) {
       boxes.push_back({prompt, buttons, title});
@@ -101,9 +101,10 @@ class WizardTest : public ::testing::Test {
     fw::SetMessageBoxPresenter(nullptr);
     fw::SetReportPresenter(nullptr);
     fw::SetMountInfoPath("");
+    // A test may leave the root read-only; the folder goes with all it holds.
     std::error_code ignored;
     fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(root_, ignored);
+    temp_.reset();
   }
 
   // The mounted volumes, in table order: each a folder of that name under the
@@ -196,6 +197,7 @@ class WizardTest : public ::testing::Test {
   std::vector<Report> reports;
 
  private:
+  std::optional<testing_support::TempFolder> temp_;
   fs::path root_;
 };
 
