@@ -108,13 +108,12 @@ TEST(MountTableParse, ACutTableKeepsItsWholeLinesAndNeverInventsAMount) {
   for (const LineCase& c : kLines) text += std::string(c.line) + "\n";
   for (size_t n = 0; n <= text.size(); ++n) {
     const std::string_view cut = std::string_view(text).substr(0, n);
-    std::vector<std::optional<MountEntry>> whole;
+    std::vector<std::string> expected;  // the lines the cut holds whole
     size_t line = 0;
-    for (size_t at = 0; (at = cut.find('\n', at)) != std::string_view::npos; ++at) whole.push_back(kLines[line++].expected);
-    std::vector<std::string> expected;
-    for (const auto& e : whole)
-      if (e) expected.push_back(Show(e));
-    std::vector<std::string> got = Show(fw::ParseMountInfo(cut));
+    for (size_t at = 0; (at = cut.find('\n', at)) != std::string_view::npos; ++at, ++line)
+      if (kLines[line].expected) expected.push_back(Show(kLines[line].expected));
+    const std::vector<MountEntry> entries = fw::ParseMountInfo(cut);
+    const std::vector<std::string> got = Show(entries);
     SCOPED_TRACE("cut after " + std::to_string(n) + " bytes");
     ASSERT_GE(got.size(), expected.size());
     ASSERT_LE(got.size(), expected.size() + 1);
@@ -122,7 +121,7 @@ TEST(MountTableParse, ACutTableKeepsItsWholeLinesAndNeverInventsAMount) {
     if (got.size() == expected.size()) continue;
     const std::optional<MountEntry>& full = kLines[line].expected;
     ASSERT_TRUE(full) << "a dropped line came back as " << got.back();
-    const MountEntry kept = fw::ParseMountInfo(cut).back();
+    const MountEntry& kept = entries.back();
     EXPECT_EQ(kept.mountPoint, full->mountPoint);
     EXPECT_EQ(kept.fsType, full->fsType);
     EXPECT_TRUE(full->source.starts_with(kept.source)) << kept.source;

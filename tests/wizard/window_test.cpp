@@ -318,8 +318,8 @@ std::pair<int, int> InkedColumns(QAbstractButton& button, const QFont& font) {
   QPainter painter(&image);
   painter.setFont(font);
   painter.setPen(Qt::black);
-  painter.drawText(QRect(kMargin, 0, area.width(), area.height()), CaptionAlignment(button) | Qt::TextShowMnemonic | Qt::TextDontClip,
-                   button.text());
+  painter.drawText(QRect(kMargin, 0, area.width(), area.height()),
+                   CaptionAlignment(button) | Qt::TextShowMnemonic | Qt::TextDontClip, button.text());
   painter.end();
   int first = image.width(), last = -1;
   for (int y = 0; y < image.height(); ++y)
