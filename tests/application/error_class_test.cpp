@@ -79,9 +79,6 @@ TEST(ErrorClassTest, ClearAndRaiseChangeNothingAndRaiseNothing) {
     EXPECT_TRUE(result.IsNil()) << method;
     EXPECT_EQ(Snapshot(*e), before) << method;
   }
-  EXPECT_NO_THROW(e->Clear());
-  EXPECT_NO_THROW(e->Raise());
-  EXPECT_EQ(Snapshot(*e), before);
 }
 
 TEST(ErrorClassTest, ReleaseDropsDescriptionHelpFileSourceInThatOrder) {

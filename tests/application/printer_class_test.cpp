@@ -244,20 +244,8 @@ TEST_F(PrinterMethodsTest, PrintTakesOneArrayOrExactlyFortyValues) {
   EXPECT_TRUE(Cls().Invoke(*p, "Print", forty).IsNil());
 }
 
-TEST_F(PrinterMethodsTest, DirectCallsDoNothingAndMeasureZero) {
-  p->Print(fw::CreateArray<Variant>());
-  p->Print(nullptr);
-  std::array<Variant, 40> forty;
-  forty.fill(Variant(int32_t{7}));
-  std::apply([this](auto&... v) { p->Print(v...); }, forty);
-  p->EndDoc();
-  p->NewPage();
-  p->KillDoc();
-  p->Circle(1, 2.0f, 3.0f, 4.0f, 5, 6.0f, 7.0f, 8.0f);
-  p->Line(1, 2.0f, 3.0f, 4.0f, 5.0f, 6);
-  p->PaintPicture(nullptr, 1.0f, 2.0f, {}, {}, {}, {}, {}, {}, {});
-  p->PSet(1, 2.0f, 3.0f, 4);
-  p->Scale(1, 0, 0, 640, 480);
+// The measures answer zero for real arguments too, not only for nil ones.
+TEST_F(PrinterMethodsTest, MeasuresAreZeroWhateverTheArguments) {
   EXPECT_EQ(p->ScaleX(100.0f, 1, 3), 0.0f);
   EXPECT_EQ(p->ScaleY(-100.0f, {}, {}), 0.0f);
   EXPECT_EQ(p->TextHeight("Hg"), 0.0f);

@@ -111,19 +111,32 @@ TEST(MountTableParse, KeepsTableOrderAcrossLinesAndSkipsBadOnes) {
   EXPECT_EQ(Show(fw::ParseMountInfo(text)), Show(expected));
 }
 
-// Every cut of a real table and some mangled bytes must parse without reading
-// past the end; a cut line may only be dropped or shortened.
-TEST(MountTableParse, SurvivesTruncatedAndMangledInput) {
+// Every cut of the table keeps the lines it holds whole; the line it cuts is
+// dropped, or kept with its mount point and type whole and its source a
+// prefix of the whole one. (Mangled bytes are the fuzzer's.)
+TEST(MountTableParse, ACutTableKeepsItsWholeLinesAndNeverInventsAMount) {
   std::string text;
   for (const LineCase& c : kLines) text += std::string(c.line) + "\n";
   for (size_t n = 0; n <= text.size(); ++n) {
-    std::vector<MountEntry> entries = fw::ParseMountInfo(std::string_view(text).substr(0, n));
-    for (const MountEntry& e : entries) ASSERT_FALSE(e.mountPoint.empty());
+    const std::string_view cut = std::string_view(text).substr(0, n);
+    std::vector<std::string> expected;  // the lines the cut holds whole
+    size_t line = 0;
+    for (size_t at = 0; (at = cut.find('\n', at)) != std::string_view::npos; ++at, ++line)
+      if (kLines[line].expected) expected.push_back(Show(kLines[line].expected));
+    const std::vector<MountEntry> entries = fw::ParseMountInfo(cut);
+    const std::vector<std::string> got = Show(entries);
+    SCOPED_TRACE("cut after " + std::to_string(n) + " bytes");
+    ASSERT_GE(got.size(), expected.size());
+    ASSERT_LE(got.size(), expected.size() + 1);
+    EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + expected.size()), expected);
+    if (got.size() == expected.size()) continue;
+    const std::optional<MountEntry>& full = kLines[line].expected;
+    ASSERT_TRUE(full) << "a dropped line came back as " << got.back();
+    const MountEntry& kept = entries.back();
+    EXPECT_EQ(kept.mountPoint, full->mountPoint);
+    EXPECT_EQ(kept.fsType, full->fsType);
+    EXPECT_TRUE(full->source.starts_with(kept.source)) << kept.source;
   }
-  std::string mangled = text;
-  for (size_t i = 0; i < mangled.size(); i += 7) mangled[i] = static_cast<char>("\\ -\0:\n7"[i % 7]);
-  fw::ParseMountInfo(mangled);
-  fw::ParseMountInfo(std::string("1 2 3:4 / /\\", 12));
 }
 
 class MountTableFile : public ::testing::Test {

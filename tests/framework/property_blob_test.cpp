@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/blob_entries.h"
+
 namespace {
 
 using fw::BlobEntry;
@@ -24,20 +26,7 @@ constexpr auto kMixed = blob::Build(blob::Int("Left", -7), blob::Bool("Visible",
 
 std::string Raw(std::string_view bytes) { return std::string(bytes); }
 
-std::vector<std::string> Show(const std::vector<BlobEntry>& entries) {
-  std::vector<std::string> out;
-  for (const BlobEntry& e : entries) {
-    std::string value;
-    if (auto i = std::get_if<int32_t>(&e.value)) value = std::to_string(*i);
-    if (auto b = std::get_if<bool>(&e.value)) value = *b ? "true" : "false";
-    if (auto c = std::get_if<fw::Colour>(&e.value)) {
-      value = "rgb " + std::to_string(c->c0) + "," + std::to_string(c->c1) + "," + std::to_string(c->c2);
-    }
-    if (auto s = std::get_if<std::string>(&e.value)) value = '"' + *s + '"';
-    out.push_back(e.name + " = " + value);
-  }
-  return out;
-}
+using testing_support::Show;
 
 TEST(PropertyBlobBuild, TimerExampleIsItsTwentyBytes) {
   const std::string_view expected("Mode \x00\x00\x00\x02Period \x00\x00\x03\xE8", 20);

@@ -2,32 +2,26 @@
 // holds when the object goes.
 #pragma once
 
-#include <stdlib.h>
+#include <QDir>
+#include <QTemporaryDir>
 
-#include <filesystem>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 
 namespace testing_support {
 
 class TempFolder {
  public:
-  explicit TempFolder(const std::string& prefix = "waverelay-test") {
-    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + ".XXXXXX")).string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed for " + pattern);
-    path_ = pattern;
+  explicit TempFolder(const std::string& prefix = "waverelay-test")
+      : dir_(QDir::tempPath() + "/" + QString::fromStdString(prefix) + ".XXXXXX"),
+        path_(dir_.path().toStdString()) {
+    if (!dir_.isValid()) throw std::runtime_error("no temporary folder: " + dir_.errorString().toStdString());
   }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
 
   const std::string& Path() const noexcept { return path_; }
 
  private:
+  QTemporaryDir dir_;
   std::string path_;
 };
 

@@ -17,29 +17,36 @@ TEST_F(DeviceSearch, EnteringTheSearchOnlyStartsTheTimer) {
   EXPECT_EQ(w->USBVolume, 0);  // the device is volume 1: no scan has run
 }
 
-TEST_F(DeviceSearch, MatchesTheWholeNameInAnyLetterCase) {
-  struct Case {
-    const char* folder;
-    bool found;
-  };
-  const Case cases[] = {
-      {"WAVERELAY", true},   {"waverelay", true},   {"WaveRelay", true},   {"wAVErELAY", true},
-      {"WaveRelay ", false}, {" WaveRelay", false}, {"WaveRelay1", false}, {"WAVE RELAY", false},
-      {"WaveRelay-2", false}, {"Wave", false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string("\"") + c.folder + "\"");
-    TearDown();
-    SetUp();
-    Mount({"Other", c.folder, "Last"});
-    Next();
-    Next();
-    Tick();
-    EXPECT_EQ(w->ToolState, c.found ? 3 : 2);
-    EXPECT_EQ(w->USBVolume, c.found ? 1 : 0);
-    EXPECT_EQ(w->tmrSearch()->Enabled(), !c.found);
-  }
+// A volume's name beside the device's: found only when it is the whole name.
+struct VolumeName {
+  const char* name;
+  const char* folder;
+  bool found;
+};
+void PrintTo(const VolumeName& v, std::ostream* out) { *out << '"' << v.folder << '"'; }
+
+const VolumeName kVolumeNames[] = {
+    {"Capitals", "WAVERELAY", true},           {"Small", "waverelay", true},
+    {"AsWritten", "WaveRelay", true},          {"Mixed", "wAVErELAY", true},
+    {"TrailingBlank", "WaveRelay ", false},    {"LeadingBlank", " WaveRelay", false},
+    {"DigitAfter", "WaveRelay1", false},       {"BlankInside", "WAVE RELAY", false},
+    {"WithASuffix", "WaveRelay-2", false},     {"OnlyItsStart", "Wave", false},
+};
+
+class DeviceName : public WizardTest, public ::testing::WithParamInterface<VolumeName> {};
+
+TEST_P(DeviceName, MatchesTheWholeNameInAnyLetterCase) {
+  const VolumeName& v = GetParam();
+  Mount({"Other", v.folder, "Last"});
+  Next();
+  Next();
+  Tick();
+  EXPECT_EQ(w->ToolState, v.found ? 3 : 2);
+  EXPECT_EQ(w->USBVolume, v.found ? 1 : 0);
+  EXPECT_EQ(w->tmrSearch()->Enabled(), !v.found);
 }
+
+INSTANTIATE_TEST_SUITE_P(Wizard, DeviceName, ::testing::ValuesIn(kVolumeNames), CaseName());
 
 TEST_F(DeviceSearch, TwoDevicesKeepTheLaterAndAdvanceOnce) {
   Mount({"a/WaveRelay", "Other", "b/WAVERELAY", "Last"});

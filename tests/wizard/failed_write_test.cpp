@@ -53,36 +53,40 @@ const std::string kEarlier = "USE_THIS_FILE=yes\nREGION=2\nSSID=Old\nKEY=empty\n
 
 // The volume list changed after the search and no volume is the device any
 // more: whatever now stands at the device's index is not written to.
-TEST_F(FailedWrite, TouchesNoVolumeOnceTheDeviceIsGone) {
-  struct Case {
-    const char* name;
-    std::vector<std::string> mounts;
-  };
-  const Case cases[] = {
-      {"renamed", {"Other", "Renamed"}},
-      {"unmounted", {"Other"}},
-  };
-  for (bool none : {false, true}) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.name) + (none ? ", None" : ", WPA"));
-      TearDown();
-      SetUp();
-      ReadyToFinish(none);
-      for (const char* folder : {"Other", "Renamed", "Stick", "WaveRelay"}) {
-        fs::create_directories(Volume(folder));
-        WriteFile(Settings(folder), kEarlier);
-      }
-      Mount(c.mounts);
-      Next();
-      for (const char* folder : {"Other", "Renamed", "Stick", "WaveRelay"}) {
-        EXPECT_EQ(ReadFile(Settings(folder)), kEarlier) << folder;
-        EXPECT_EQ(Entries(Volume(folder)), std::vector<std::string>{"SETTINGS.TXT"}) << folder;
-      }
-      ExpectBackWhereNextWasPressed(none);
-      ExpectMessage("WaveRelay device", "no longer mounted");
-    }
+struct Gone {
+  const char* name;
+  std::vector<std::string> mounts;
+  bool none;  // finishing from the security step with None, else from the key step
+};
+void PrintTo(const Gone& gone, std::ostream* out) { *out << gone.name; }
+
+const Gone kGone[] = {
+    {"RenamedWpa", {"Other", "Renamed"}, false},
+    {"UnmountedWpa", {"Other"}, false},
+    {"RenamedNone", {"Other", "Renamed"}, true},
+    {"UnmountedNone", {"Other"}, true},
+};
+
+class DeviceGone : public FailedWrite, public ::testing::WithParamInterface<Gone> {};
+
+TEST_P(DeviceGone, TouchesNoVolume) {
+  const Gone& c = GetParam();
+  ReadyToFinish(c.none);
+  for (const char* folder : {"Other", "Renamed", "Stick", "WaveRelay"}) {
+    fs::create_directories(Volume(folder));
+    WriteFile(Settings(folder), kEarlier);
   }
+  Mount(c.mounts);
+  Next();
+  for (const char* folder : {"Other", "Renamed", "Stick", "WaveRelay"}) {
+    EXPECT_EQ(ReadFile(Settings(folder)), kEarlier) << folder;
+    EXPECT_EQ(Entries(Volume(folder)), std::vector<std::string>{"SETTINGS.TXT"}) << folder;
+  }
+  ExpectBackWhereNextWasPressed(c.none);
+  ExpectMessage("WaveRelay device", "no longer mounted");
 }
+
+INSTANTIATE_TEST_SUITE_P(Wizard, DeviceGone, ::testing::ValuesIn(kGone), CaseName());
 
 // The device was plugged in again after another volume: it is written to
 // where it stands now, and the volume at its old index is left alone.
@@ -99,30 +103,33 @@ TEST_F(FailedWrite, TheDeviceIsWrittenWhereItIsNow) {
   for (const char* folder : {"Other", "Stick"}) EXPECT_EQ(ReadFile(Settings(folder)), kEarlier) << folder;
 }
 
-TEST_F(FailedWrite, ADirectoryInTheWayIsLeftWholeWithNoTemporaryFile) {
-  for (bool none : {false, true}) {
-    SCOPED_TRACE(none ? "None" : "WPA");
-    TearDown();
-    SetUp();
-    ReadyToFinish(none);
-    fs::create_directory(Settings());
-    WriteFile(Settings() / "inside", "kept");
-    Next();
-    EXPECT_EQ(ReadFile(Settings() / "inside"), "kept");
-    EXPECT_EQ(Entries(Volume("WaveRelay")), std::vector<std::string>{"SETTINGS.TXT"});
-    ExpectBackWhereNextWasPressed(none);
-    ExpectMessage(Volume("WaveRelay").string(), "Is a directory");
+class DirectoryInTheWay : public FailedWrite, public ::testing::WithParamInterface<bool> {};
 
-    // Once the cause is gone, Next writes the file.
-    fs::remove_all(Settings());
-    Next();
-    EXPECT_TRUE(w->cmdExit()->Visible());
-    EXPECT_FALSE(w->cmdConfirm()->Visible());
-    EXPECT_EQ(w->ToolState, none ? 6 : 7);
-    EXPECT_EQ(ReadFile(Settings()), none ? "USE_THIS_FILE=yes\nREGION=0\nSSID=Home\nKEY=empty\nENCRYPTION=NONE\n"
-                                         : "USE_THIS_FILE=yes\nREGION=0\nSSID=Home\nKEY=secret\nENCRYPTION=WPA\n");
-  }
+TEST_P(DirectoryInTheWay, IsLeftWholeWithNoTemporaryFile) {
+  const bool none = GetParam();
+  ReadyToFinish(none);
+  fs::create_directory(Settings());
+  WriteFile(Settings() / "inside", "kept");
+  Next();
+  EXPECT_EQ(ReadFile(Settings() / "inside"), "kept");
+  EXPECT_EQ(Entries(Volume("WaveRelay")), std::vector<std::string>{"SETTINGS.TXT"});
+  ExpectBackWhereNextWasPressed(none);
+  ExpectMessage(Volume("WaveRelay").string(), "Is a directory");
+
+  // Once the cause is gone, Next writes the file.
+  fs::remove_all(Settings());
+  Next();
+  EXPECT_TRUE(w->cmdExit()->Visible());
+  EXPECT_FALSE(w->cmdConfirm()->Visible());
+  EXPECT_EQ(w->ToolState, none ? 6 : 7);
+  EXPECT_EQ(ReadFile(Settings()), none ? "USE_THIS_FILE=yes\nREGION=0\nSSID=Home\nKEY=empty\nENCRYPTION=NONE\n"
+                                       : "USE_THIS_FILE=yes\nREGION=0\nSSID=Home\nKEY=secret\nENCRYPTION=WPA\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Wizard, DirectoryInTheWay, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "FromTheSecurityStepWithNone" : "FromTheKeyStepWithWpa");
+                         });
 
 TEST_F(FailedWrite, AVanishedFolderIsReportedAndTriedAgain) {
   ReadyToFinish(false);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/property_blob.h"
+#include "support/blob_entries.h"
 
 namespace {
 
@@ -24,20 +25,7 @@ const BlobValue kWhite = fw::Colour{0xFF, 0xFF, 0xFF};
 const BlobValue kBlack = fw::Colour{0x00, 0x00, 0x00};
 constexpr int32_t kNoIndex = -2147483647 - 1;
 
-std::vector<std::string> Show(const std::vector<BlobEntry>& entries) {
-  std::vector<std::string> out;
-  for (const BlobEntry& e : entries) {
-    std::string value;
-    if (auto i = std::get_if<int32_t>(&e.value)) value = std::to_string(*i);
-    if (auto b = std::get_if<bool>(&e.value)) value = *b ? "true" : "false";
-    if (auto c = std::get_if<fw::Colour>(&e.value)) {
-      value = "rgb " + std::to_string(c->c0) + "," + std::to_string(c->c1) + "," + std::to_string(c->c2);
-    }
-    if (auto s = std::get_if<std::string>(&e.value)) value = '"' + *s + '"';
-    out.push_back(e.name + " = " + value);
-  }
-  return out;
-}
+using testing_support::Show;
 
 const layout::ControlDesign& Control(std::string_view name) {
   auto it = std::find_if(layout::kControls.begin(), layout::kControls.end(),

@@ -30,6 +30,9 @@ const Road kRoads[] = {
      "USE_THIS_FILE=yes\nREGION=2\nSSID=\"quoted\"\nKEY=\nENCRYPTION=AUTO\n"},
 };
 
+// CTest shows a case by its name, not as bytes.
+void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
+
 class SettingsFile : public WizardTest, public ::testing::WithParamInterface<Road> {
  public:
   void Finish(const Road& road) {
@@ -55,8 +58,7 @@ TEST_P(SettingsFile, HoldsFiveLinesWithTheValuesAsTyped) {
   EXPECT_TRUE(Entries(Volume("Other")).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Wizard, SettingsFile, ::testing::ValuesIn(kRoads),
-                         [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Wizard, SettingsFile, ::testing::ValuesIn(kRoads), CaseName());
 
 using SettingsFileReplace = SettingsFile;
 

@@ -78,19 +78,28 @@ TEST_F(StepMachine, AFindAtTheLanguageStepMovesToConnectAndStopsTheTimer) {
   EXPECT_FALSE(w->cmbLangSel()->Visible());
 }
 
-TEST_F(StepMachine, RegionsRecordTwoCodes) {
-  struct Case {
-    fw::Ref<fw::RadioButton> (frmWiFiSettings::*option)();
-    const char* region;
-  };
-  for (const Case& c : {Case{&frmWiFiSettings::optRegA, "0"}, Case{&frmWiFiSettings::optRegB, "0"},
-                        Case{&frmWiFiSettings::optRegC, "2"}}) {
-    TearDown();  // a fresh window for each case
-    SetUp();
-    ToName(((*w).*c.option)());
-    EXPECT_EQ(w->Region, c.region);
-  }
+// One option chosen at a step and the value the wizard records for it.
+struct Choice {
+  const char* name;
+  fw::Ref<fw::RadioButton> (frmWiFiSettings::*option)();
+  const char* recorded;
+};
+void PrintTo(const Choice& choice, std::ostream* out) { *out << choice.name; }
+
+const Choice kRegions[] = {
+    {"Americas", &frmWiFiSettings::optRegA, "0"},
+    {"AustraliaAndNewZealand", &frmWiFiSettings::optRegB, "0"},
+    {"EuropeAndAfrica", &frmWiFiSettings::optRegC, "2"},
+};
+
+class RegionChoice : public WizardTest, public ::testing::WithParamInterface<Choice> {};
+
+TEST_P(RegionChoice, RecordsItsCode) {
+  ToName(((*w).*GetParam().option)());
+  EXPECT_EQ(w->Region, GetParam().recorded);
 }
+
+INSTANTIATE_TEST_SUITE_P(Wizard, RegionChoice, ::testing::ValuesIn(kRegions), CaseName());
 
 TEST_F(StepMachine, BackToTheNameStepRecordsTheRegionAgainAndKeepsTheName) {
   ToName(w->optRegC());
@@ -106,20 +115,22 @@ TEST_F(StepMachine, BackToTheNameStepRecordsTheRegionAgainAndKeepsTheName) {
   EXPECT_EQ(w->SSID, "Home net");
 }
 
-TEST_F(StepMachine, SecurityTypesRecordTheirNames) {
-  struct Case {
-    fw::Ref<fw::RadioButton> (frmWiFiSettings::*option)();
-    const char* encType;
-  };
-  for (const Case& c : {Case{&frmWiFiSettings::optEncWEP, "WEP"}, Case{&frmWiFiSettings::optEncWPA, "WPA"},
-                        Case{&frmWiFiSettings::OptEncUnknown, "AUTO"}, Case{&frmWiFiSettings::optEncNone, "NONE"}}) {
-    TearDown();
-    SetUp();
-    ToKey(((*w).*c.option)(), " My = Net ");
-    EXPECT_EQ(w->EncType, c.encType);
-    EXPECT_EQ(w->SSID, " My = Net ");
-  }
+const Choice kSecurityTypes[] = {
+    {"Wep", &frmWiFiSettings::optEncWEP, "WEP"},
+    {"Wpa", &frmWiFiSettings::optEncWPA, "WPA"},
+    {"DeviceChooses", &frmWiFiSettings::OptEncUnknown, "AUTO"},
+    {"None", &frmWiFiSettings::optEncNone, "NONE"},
+};
+
+class SecurityChoice : public WizardTest, public ::testing::WithParamInterface<Choice> {};
+
+TEST_P(SecurityChoice, RecordsItsNameAndTheNameAsTyped) {
+  ToKey(((*w).*GetParam().option)(), " My = Net ");
+  EXPECT_EQ(w->EncType, GetParam().recorded);
+  EXPECT_EQ(w->SSID, " My = Net ");
 }
+
+INSTANTIATE_TEST_SUITE_P(Wizard, SecurityChoice, ::testing::ValuesIn(kSecurityTypes), CaseName());
 
 TEST_F(StepMachine, NoneFinishesAtTheKeyStepWithTheKeyEmpty) {
   w->txtKey()->Text("left over");  // a key in the field does not count for None
@@ -148,21 +159,24 @@ TEST_F(StepMachine, ChangingToNoneAfterAKeyStepWritesNoKey) {
   EXPECT_EQ(ReadFile(Settings()), "USE_THIS_FILE=yes\nREGION=0\nSSID=Home\nKEY=empty\nENCRYPTION=NONE\n");
 }
 
-// The only two-paragraph prompt joined with this platform's line ending.
-TEST_F(StepMachine, PromptLineEndings) {
-  ToRegion();
-  Back();
-  EXPECT_EQ(w->lblPrompt()->Caption(), English(5));
-  EXPECT_NE(English(5).find("\r\n\r\n"), std::string::npos);
+// The sentences of a two-sentence text are joined with CR LF CR LF; the
+// security prompt's two texts with this platform's line ending.
+TEST_F(StepMachine, PromptsJoinTheirParagraphsWithTheirOwnLineEndings) {
+  const texts::Language& english = texts::kLanguages[0];
+  auto sentences = [&](int number) {
+    for (const texts::Text& text : english.texts)
+      if (text.number == number) return std::string(text.first) + "\r\n\r\n" + std::string(text.second);
+    return std::string("no text ") + std::to_string(number);
+  };
+  Next();
+  EXPECT_EQ(w->lblPrompt()->Caption(), sentences(5));
   Next();
   Tick();
   Next();
-  EXPECT_NE(w->lblPrompt()->Caption().find("\r\n\r\n"), std::string::npos);
+  EXPECT_EQ(w->lblPrompt()->Caption(), sentences(11));
   Type(w->txtSSID(), "x");
   Next();
-  const std::string prompt = w->lblPrompt()->Caption();
-  EXPECT_EQ(prompt, English(12) + "\n\n" + English(13));
-  EXPECT_EQ(prompt.find('\r'), std::string::npos);
+  EXPECT_EQ(w->lblPrompt()->Caption(), English(12) + "\n\n" + English(13));
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // What the window shows in every state the wizard can reach: visible
 // controls, prompt, focus and search timer.
-#include <cctype>
 #include <functional>
 #include <string>
 
@@ -13,9 +12,10 @@ namespace {
 const texts::Language& English() { return texts::kLanguages[0]; }
 std::string T(int number) { return texts::Compose(English(), number); }
 
-const std::string kLanguagePrompt =
-    "  Language - Idioma - Langue - Lingua - Sprache - \r\n"
-    "    Linguagem - Taal";
+// The prompt's own text is checked where the languages are.
+std::string LanguagePrompt() {
+  return std::string(texts::kLanguagePromptLine1) + "\r\n" + std::string(texts::kLanguagePromptLine2);
+}
 
 struct State {
   const char* name;
@@ -41,9 +41,9 @@ std::string VisibleSet(frmWiFiSettings& w) {
 void KeyStep(WizardTest& t, fw::Ref<fw::RadioButton> (frmWiFiSettings::*option)()) { t.ToKey(((*t.w).*option)()); }
 
 const State kStates[] = {
-    {"opened", [](WizardTest&) {}, "cmbLangSel cmdConfirm", [] { return kLanguagePrompt; }, nullptr, 0, false},
+    {"opened", [](WizardTest&) {}, "cmbLangSel cmdConfirm", LanguagePrompt, nullptr, 0, false},
     {"language step again", [](WizardTest& t) { t.Next(); t.Back(); }, "cmbLangSel cmdConfirm",
-     [] { return kLanguagePrompt; }, nullptr, 0, false},
+     LanguagePrompt, nullptr, 0, false},
     {"connect", [](WizardTest& t) { t.Next(); }, "cmdBack cmdConfirm", [] { return T(5); }, "cmdConfirm", 1, false},
     {"connect after Back from search", [](WizardTest& t) { t.Next(); t.Next(); t.Back(); }, "cmdBack cmdConfirm",
      [] { return T(5); }, "cmdConfirm", 1, true},
@@ -75,6 +75,8 @@ const State kStates[] = {
      "cmdExit", [] { return T(19); }, "cmdExit", 7, false},
 };
 
+void PrintTo(const State& state, std::ostream* out) { *out << state.name; }
+
 class StepStates : public WizardTest, public ::testing::WithParamInterface<State> {};
 
 TEST_P(StepStates, ShowTheirControlsPromptAndFocus) {
@@ -93,13 +95,7 @@ TEST_P(StepStates, ShowTheirControlsPromptAndFocus) {
   EXPECT_TRUE(w->lblVersion()->Visible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Wizard, StepStates, ::testing::ValuesIn(kStates),
-                         [](const ::testing::TestParamInfo<State>& info) {
-                           std::string name;
-                           for (const char* c = info.param.name; *c; ++c)
-                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Wizard, StepStates, ::testing::ValuesIn(kStates), CaseName());
 
 }  // namespace
 }  // namespace wizard_test

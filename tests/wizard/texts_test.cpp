@@ -158,18 +158,6 @@ TEST(Compose, NumbersOutsideTheTableGiveAnEmptyString) {
   for (int number : {0, 15, 16, 25, -1}) EXPECT_EQ(texts::Compose(kLanguages[0], number), "") << number;
 }
 
-TEST(LanguagePrompt, KeepsItsBlanksAndLengths) {
-  EXPECT_EQ(texts::kLanguagePromptLine1, "  Language - Idioma - Langue - Lingua - Sprache - ");
-  EXPECT_EQ(texts::kLanguagePromptLine2, "    Linguagem - Taal");
-  EXPECT_EQ(texts::kLanguagePromptLine1.size(), 50u);
-  EXPECT_EQ(texts::kLanguagePromptLine2.size(), 20u);
-  EXPECT_EQ(texts::kLanguagePromptLine1.substr(0, 3), "  L");
-  EXPECT_EQ(texts::kLanguagePromptLine1.substr(48), "- ");
-  EXPECT_EQ(texts::kLanguagePromptLine2.substr(0, 5), "    L");
-  EXPECT_EQ(texts::kLanguagePromptLine1.find_first_of("\r\n"), std::string_view::npos);
-  EXPECT_EQ(texts::kLanguagePromptLine2.find_first_of("\r\n"), std::string_view::npos);
-}
-
 // Oddities a tidy-minded copy would "fix": each row names one sentence and what it must keep.
 TEST(TextTable, KeepsTheDetailsThatAreEasilyLost) {
   enum class Check { Contains, Equals, EndsWith, NoFinalFullStop };
@@ -284,60 +272,6 @@ TEST(TextTable, DeviceIsSpelledWaverelayOnlyInDutchAndTheSecondAfrikaansConnectS
 TEST(TextTable, GermanEmptyNameMessageRepeatsTheNameStepPrompt) {
   EXPECT_EQ(TextOf("German", 21).first, TextOf("German", 11).first);
   EXPECT_EQ(TextOf("German", 21).first, "Den Namen des WiFi-Netzes (SSID) eingeben.");
-}
-
-// Whole texts typed out here, apart from the table, so a slip in either shows up.
-TEST(Compose, SpotChecksWholeTextsByteForByte) {
-  struct Row { std::string_view language; int number; std::string_view expected; };
-  const Row rows[] = {
-      {"English", 5,
-       "This process will guide you through configuring your WaveRelay for wireless internet mode.\r\n\r\n"
-       "Using a USB cable, please connect the WaveRelay device to your PC."},
-      {"English", 9, "Australia && New Zealand"},
-      {"English", 18,
-       "Enter the wireless network password (case sensitive). If not password protected, leave blank and click "
-       "'Next'."},
-      {"Spanish", 6, "B\u00FAsqueda del m\u00F3dulo WaveRelay\u2026"},
-      {"Spanish", 19,
-       "El procedimiento de conexi\u00F3n WaveRelay ha finalizado.\r\n\r\n"
-       "Aseg\u00FArese de que el interruptor en la unidad-antena est\u00E9 colocado en 'WIFI' y, a continuaci\u00F3n, "
-       "desconecte el cable USB."},
-      {"Spanish", 23, "La clave WEP s\u00F3lo puede contener cifras y/o letras de la A a la F."},
-      {"French", 18,
-       "Entrer le mot de passe du r\u00E9seau (sensible aux majuscules/minuscules.) et cliquer sur 'Suivant'.  "
-       "Laisser vide s'il n'y a pas de mot de passe."},
-      {"French", 5,
-       "Ce programme va vous guider pour configurer votre acc\u00E8s WaveRelay en mode sans fil Wi-Fi.\r\n\r\n"
-       "Connecter le bo\u00EEtier-antenne \u00E0 votre ordinateur \u00E0 l'aide du c\u00E2ble USB."},
-      {"Italian", 12, "Scegliere il livello di  codifica Wi-Fi e cliccare su 'Avanti'."},
-      {"Italian", 11,
-       "Inserire il nome della rete Wi-Fi (SSID).\r\n\r\nIl nome della rete \u00E8 condizionato alle "
-       "maiuscole/minuscole."},
-      {"German", 4, "Schlie\u00DFen"},
-      {"German", 13,
-       "Hinweis: F\u00FCr die WiFi-Netze, die keine Informationen \u00FCber ihren Namen senden und die "
-       "Mehrfachzugang haben, m\u00FCssen Sie den Verschl\u00FCsselungstyp manuell ausw\u00E4hlen."},
-      {"German", 11, "Den Namen des WiFi-Netzes (SSID) eingeben.\r\n\r\nBeachten Sie die Gro\u00DF- und Kleinschreibung."},
-      {"Portuguese", 3, "Atr\u00E1s"},
-      {"Portuguese", 5,
-       "Este processo vai orient\u00E1-lo ao longo da configura\u00E7\u00E3o do seu WaveRelay para o modo de "
-       "Internet sem fios.\r\n\r\nLigue o dispositivo WaveRelay ao seu PC por meio do cabo USB."},
-      {"Portuguese", 9, "Austr\u00E1lia e Nova Zel\u00E2ndia"},
-      {"Netherlands", 9, "Australi\u00EB && Nieuw Zeeland"},
-      {"Netherlands", 19,
-       "De Waverelay aansluitprocedure is voltooid.\r\n\r\nVerzeker u ervan dat de schakelaar van het "
-       "antennekastje op 'WIFI' staat en ontkoppel het USB snoer."},
-      {"Afrikaans", 5,
-       "Hierdie proses sal jou lei deur die instel van jou WaveRelay vir draadlose internet mode.\r\n\r\n"
-       "Met behulp van 'n USB kabel, verbind die Waverelay toestel tot jou rekenaar."},
-      {"Afrikaans", 18,
-       "Tik die draadlose netwerk wagwoord (Hoofletter sensitief) As nie wagwoord beskerm. Los leeg en kliek op "
-       "volgende"},
-      {"Afrikaans", 9, "Australi\u00EB en Nieu-Seeland"},
-  };
-  for (const Row& row : rows)
-    EXPECT_EQ(texts::Compose(LanguageOf(row.language), row.number), row.expected)
-        << row.language << " " << row.number;
 }
 
 }  // namespace

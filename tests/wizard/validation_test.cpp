@@ -17,6 +17,8 @@ struct Input {
   int message;  // the text refusing it, or 0 when it passes
 };
 
+void PrintTo(const Input& input, std::ostream* out) { *out << input.name; }
+
 const Input kInputs[] = {
     {"EmptyName", Field::Name, u"", 21},
     {"BlankName", Field::Name, u" ", 0},

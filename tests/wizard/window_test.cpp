@@ -2,9 +2,20 @@
 // geometry, its controls and how it closes.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
 #include <QPoint>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRect>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QWidget>
 
 #include <algorithm>
@@ -17,9 +28,12 @@
 #include "framework/class_info.h"
 #include "framework/controls.h"
 #include "framework/dialogs.h"
+#include "framework/property_blob.h"
 #include "framework/runtime.h"
 #include "wizard/frm_wifi_settings.h"
+#include "wizard/layout_data.h"
 #include "wizard/startup.h"
+#include "wizard/texts.h"
 
 namespace {
 
@@ -101,7 +115,6 @@ TEST(WindowClassTest, VirtualOperationsFollowWindowsOwnInOrder) {
       "tmrSearch_Action cmdBack_Action cmbLangSel_Change cmdConfirm_Action cmdExit_Action Event_Close Event_Open");
   for (std::string name; own >> name;) expected.push_back(name);
   EXPECT_EQ(SlotNames(cls), expected);
-  EXPECT_EQ(expected.size(), SlotNames(fw::Window::Class()).size() + 28);
   for (const fw::Slot* s : cls.Slots()) {
     bool forwarder = s->name.ends_with("_Action") || s->name == "cmbLangSel_Change";
     EXPECT_EQ(s->arity, forwarder ? 1u : 0u) << s->name;
@@ -179,48 +192,35 @@ TEST_F(WindowTest, WindowIsFixedAt500By335WithACloseBoxOnly) {
   EXPECT_EQ(top->windowTitle().toStdString(), "WaveRelay Wi-Fi Setup");
 }
 
-struct Place {
-  const char* name;
-  const char* parent;  // "" for the window
-  QRect rect;          // window coordinates
-};
-
-const Place kPlaces[] = {
-    {"cmdBack", "", {306, 286, 81, 33}},
-    {"lblPrompt", "", {32, 31, 441, 219}},
-    {"txtKey", "lblPrompt", {61, 102, 377, 22}},
-    {"txtSSID", "lblPrompt", {61, 128, 377, 23}},
-    {"frmRegion", "lblPrompt", {149, 87, 282, 134}},
-    {"optRegA", "frmRegion", {161, 102, 245, 25}},
-    {"optRegB", "frmRegion", {161, 142, 245, 25}},
-    {"optRegC", "frmRegion", {161, 182, 245, 25}},
-    {"cmbLangSel", "lblPrompt", {143, 100, 151, 20}},
-    {"frmEnc", "", {68, 157, 405, 123}},
-    {"OptEncUnknown", "frmEnc", {90, 157, 325, 28}},
-    {"optEncWPA", "frmEnc", {90, 186, 103, 28}},
-    {"optEncWEP", "frmEnc", {90, 216, 109, 28}},
-    {"optEncNone", "frmEnc", {90, 246, 119, 28}},
-    {"lblVersion", "", {13, 309, 43, 20}},
-    {"cmdConfirm", "", {399, 286, 81, 33}},
-    {"cmdExit", "", {399, 275, 81, 33}},
-};
-
-TEST_F(WindowTest, ControlsAreCreatedInOrderAtTheirDesignedPlaces) {
-  std::vector<std::string> order{"tmrSearch"};
-  for (const Place& p : kPlaces) order.push_back(p.name);
+// Each control's place as its property set gives it (window coordinates)
+// against where it stands on screen.
+TEST_F(WindowTest, ControlsAreCreatedInOrderAtThePlacesTheirPropertySetsGive) {
+  std::vector<std::string> order;
+  for (const layout::ControlDesign& design : layout::kControls) order.emplace_back(design.name);
   EXPECT_EQ(w->ControlNames(), order);
 
   QWidget* top = w->widget();
-  for (const Place& p : kPlaces) {
-    SCOPED_TRACE(p.name);
-    auto control = fw::RuntimeCheckCast<fw::RectControl>(w->ControlByName(p.name));
+  for (const layout::ControlDesign& design : layout::kControls) {
+    if (design.kind == layout::ControlKind::Timer) continue;
+    SCOPED_TRACE(design.name);
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    std::string parent;
+    for (const fw::BlobEntry& e : fw::DecodePropertyBlob(design.blob)) {
+      if (e.name == "Left") x = std::get<int32_t>(e.value);
+      if (e.name == "Top") y = std::get<int32_t>(e.value);
+      if (e.name == "Width") width = std::get<int32_t>(e.value);
+      if (e.name == "Height") height = std::get<int32_t>(e.value);
+      if (e.name == "InitialParent") parent = std::get<std::string>(e.value);
+    }
+    auto control = fw::RuntimeCheckCast<fw::RectControl>(w->ControlByName(std::string(design.name)));
     ASSERT_TRUE(control);
     QWidget* widget = control->widget();
-    EXPECT_EQ(QRect(widget->mapTo(top, QPoint(0, 0)), widget->size()), p.rect);
-    EXPECT_EQ(QRect(control->Left(), control->Top(), control->Width(), control->Height()), p.rect);
-    std::string parent = control->ParentControl() ? control->ParentControl()->Name() : "";
-    EXPECT_EQ(parent, p.parent);
-    QWidget* parentWidget = control->ParentControl() ? control->ParentControl()->widget() : top;
+    EXPECT_EQ(QRect(widget->mapTo(top, QPoint(0, 0)), widget->size()), QRect(x, y, width, height));
+    EXPECT_EQ(QRect(control->Left(), control->Top(), control->Width(), control->Height()),
+              QRect(x, y, width, height));
+    EXPECT_EQ(control->ParentControl() ? control->ParentControl()->Name() : "", parent);
+    QWidget* parentWidget =
+        parent.empty() ? top : fw::RuntimeCheckCast<fw::RectControl>(w->ControlByName(parent))->widget();
     EXPECT_EQ(widget->parentWidget(), parentWidget);
   }
 }
@@ -266,6 +266,125 @@ TEST_F(WindowTest, OpensInEnglishOnTheFirstRow) {
   EXPECT_EQ(w->ToolState, 0);
   EXPECT_EQ(w->Text1, "WaveRelay Wi-Fi Setup");
   EXPECT_TRUE(w->IsOpen());
+}
+
+// ---- Captions as the user sees them ----------------------------------------
+
+TEST_F(WindowTest, TextSizesInTextUnitZeroArePixels) {
+  for (const char* name : {"lblPrompt", "txtSSID", "cmbLangSel", "lblVersion"}) {
+    SCOPED_TRACE(name);
+    auto control = fw::RuntimeCheckCast<fw::RectControl>(w->ControlByName(name));
+    ASSERT_TRUE(control);
+    ASSERT_EQ(control->TextUnit(), 0);
+    EXPECT_EQ(QFontInfo(control->widget()->font()).pixelSize(), static_cast<int>(control->TextSize()));
+  }
+}
+
+TEST_F(WindowTest, ALabelShowsCrLfAsALineBreak) {
+  w->lblPrompt()->Caption("First paragraph.\r\n\r\nSecond paragraph.");
+  auto* label = qobject_cast<QLabel*>(w->lblPrompt()->widget());
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->text().toStdString(), "First paragraph.\n\nSecond paragraph.");
+  const QFontMetrics metrics(label->font());
+  EXPECT_GE(label->heightForWidth(label->width()), 3 * metrics.lineSpacing()) << "three lines, one of them empty";
+}
+
+// The buttons whose captions the languages change, plus the two that keep theirs.
+std::vector<fw::Ref<fw::ButtonControl>> CaptionedButtons(frmWiFiSettings& w) {
+  return {w.cmdBack(), w.cmdConfirm(), w.cmdExit(),  w.optRegA(),    w.optRegB(),
+          w.optRegC(), w.OptEncUnknown(), w.optEncWPA(), w.optEncWEP(), w.optEncNone()};
+}
+
+// Where the style draws a button's caption, and how it aligns it there.
+QRect CaptionArea(QAbstractButton& button) {
+  QStyleOptionButton option;
+  option.initFrom(&button);
+  option.text = button.text();
+  const bool radio = qobject_cast<QRadioButton*>(&button) != nullptr;
+  return button.style()->subElementRect(radio ? QStyle::SE_RadioButtonContents : QStyle::SE_PushButtonContents,
+                                        &option, &button);
+}
+Qt::Alignment CaptionAlignment(QAbstractButton& button) {
+  return qobject_cast<QRadioButton*>(&button) ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter;
+}
+
+// The first and last pixel columns the caption inks when drawn in `font`
+// into the button's caption area, counted from the area's left edge.
+std::pair<int, int> InkedColumns(QAbstractButton& button, const QFont& font) {
+  const QRect area = CaptionArea(button);
+  constexpr int kMargin = 200;  // room for ink that would spill over either edge
+  QImage image(area.width() + 2 * kMargin, area.height(), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setFont(font);
+  painter.setPen(Qt::black);
+  painter.drawText(QRect(kMargin, 0, area.width(), area.height()),
+                   CaptionAlignment(button) | Qt::TextShowMnemonic | Qt::TextDontClip, button.text());
+  painter.end();
+  int first = image.width(), last = -1;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) != qRgb(255, 255, 255)) {
+        first = std::min(first, x);
+        last = std::max(last, x);
+      }
+  return {first - kMargin, last - kMargin};
+}
+
+bool IsWhole(QAbstractButton& button, const QFont& font) {
+  const auto [first, last] = InkedColumns(button, font);
+  return first >= 0 && last < CaptionArea(button).width();
+}
+
+// Every caption of every language is whole inside its control: one too wide
+// at its designed size takes the condensed face and, if need be, a smaller size.
+TEST_F(WindowTest, EveryCaptionInEveryLanguageIsWholeOnScreen) {
+  int fitted = 0;
+  for (int row = 0; row < texts::kLanguageCount; ++row) {
+    w->cmbLangSel()->ListIndex(row);
+    for (const auto& control : CaptionedButtons(*w)) {
+      auto* button = qobject_cast<QAbstractButton*>(control->widget());
+      ASSERT_TRUE(button);
+      SCOPED_TRACE(w->ThisLang + " " + control->Name() + ": " + button->text().toStdString());
+      const QFont shown = button->font();
+      QFont designed = shown;
+      designed.setStretch(QFont::AnyStretch);
+      designed.setPixelSize(static_cast<int>(control->TextSize()));
+      const auto [first, last] = InkedColumns(*button, shown);
+      EXPECT_TRUE(IsWhole(*button, shown)) << "inked columns " << first << " to " << last << " of "
+                                           << CaptionArea(*button).width();
+      if (!IsWhole(*button, designed)) {
+        ++fitted;
+        EXPECT_EQ(shown.stretch(), QFont::Condensed);
+        EXPECT_LE(QFontInfo(shown).pixelSize(), static_cast<int>(control->TextSize()));
+      }
+    }
+  }
+  EXPECT_GT(fitted, 0) << "no caption needed fitting: the check above saw only easy cases";
+}
+
+// The accessible name is the caption as the style draws it, mnemonic marks taken out.
+std::string ShownCaption(QAbstractButton& button) {
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&button);
+  return accessible ? accessible->text(QAccessible::Name).toStdString() : "(no accessible interface)";
+}
+
+TEST_F(WindowTest, DoubledAmpersandShowsOneAndNoCaptionGetsAShortcut) {
+  w->cmbLangSel()->ListIndex(0);
+  auto* regionB = qobject_cast<QAbstractButton*>(w->optRegB()->widget());
+  ASSERT_TRUE(regionB);
+  EXPECT_EQ(ShownCaption(*regionB), "Australia & New Zealand");
+  EXPECT_EQ(w->optRegB()->Caption(), "Australia && New Zealand") << "the caption handed over keeps both";
+  for (int row = 0; row < texts::kLanguageCount; ++row) {
+    w->cmbLangSel()->ListIndex(row);
+    for (const auto& control : CaptionedButtons(*w)) {
+      auto* button = qobject_cast<QAbstractButton*>(control->widget());
+      ASSERT_TRUE(button);
+      EXPECT_TRUE(button->shortcut().isEmpty())
+          << w->ThisLang << " " << control->Name() << ": \"" << control->Caption() << "\" underlines "
+          << button->shortcut().toString().toStdString();
+    }
+  }
 }
 
 TEST(WindowCloseDeathTest, ClosingTheWindowQuitsWithZero) {

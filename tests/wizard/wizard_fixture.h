@@ -4,15 +4,16 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <QString>
 #include <QWidget>
 #include <QTest>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "framework/dialogs.h"
 #include "framework/mount_table.h"
 #include "framework/runtime.h"
+#include "support/temp_folder.h"
 #include "wizard/frm_wifi_settings.h"
 #include "wizard/startup.h"
 
@@ -61,13 +63,23 @@ inline void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+// A table case's name as GoogleTest accepts it in a test name: its letters and digits.
+struct CaseName {
+  template <class Case>
+  std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
+    std::string name;
+    for (const char* c = info.param.name; *c; ++c)
+      if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+    return name;
+  }
+};
+
 // Helpers are public so that tables of cases can drive the fixture.
 class WizardTest : public ::testing::Test {
  public:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "wizard-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
+    temp_.emplace("wizard");
+    root_ = temp_->Path();
     Mount({"Other", "WaveRelay"});
     fw::SetMessageBoxPresenter([this](const std::string& prompt, int32_t buttons, const std::string& title) {
       boxes.push_back({prompt, buttons, title});
@@ -91,9 +103,10 @@ class WizardTest : public ::testing::Test {
     fw::SetMessageBoxPresenter(nullptr);
     fw::SetReportPresenter(nullptr);
     fw::SetMountInfoPath("");
+    // A test may leave the root read-only; the folder goes with all it holds.
     std::error_code ignored;
     fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(root_, ignored);
+    temp_.reset();
   }
 
   // The mounted volumes, in table order: each a folder of that name under the
@@ -187,6 +200,7 @@ class WizardTest : public ::testing::Test {
   std::vector<Report> reports;
 
  private:
+  std::optional<testing_support::TempFolder> temp_;
   fs::path root_;
 };
 
