@@ -7,9 +7,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSignalBlocker>
 #include <QStyle>
 #include <QTimer>
+#include <QValidator>
 
 #include <cmath>
 
@@ -22,17 +22,48 @@ namespace {
 
 QString ToQ(const std::string& s) { return QString::fromStdString(s); }
 
-bool IsLineBreak(QChar c) {
-  return c == u'\r' || c == u'\n' || c == QChar(0x2028) || c == QChar(0x2029);
+// Control characters (NUL, TAB, ESC, NEL, ...) and the line and paragraph
+// separators never enter a single-line field: its value is one line of text.
+bool IsDropped(QChar c) {
+  return c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
 }
 
-QString WithoutLineBreaks(const QString& text) {
-  QString out;
-  out.reserve(text.size());
-  for (QChar c : text)
-    if (!IsLineBreak(c)) out.append(c);
-  return out;
-}
+// Checks every change of a field's text, typed, pasted or set: drops what may
+// not enter and keeps the text within its limit, counted in characters, not
+// UTF-16 units. What an edit adds beyond the limit is cut from its end, just
+// before the cursor, a whole character at a time, so an insertion at the
+// limit changes nothing and a character is never split.
+class FieldInput : public QValidator {
+ public:
+  FieldInput(QObject* parent, std::function<int32_t()> limit) : QValidator(parent), limit_(std::move(limit)) {}
+
+  State validate(QString& text, int& cursor) const override {
+    QString kept;
+    kept.reserve(text.size());
+    int keptCursor = cursor;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      if (!IsDropped(text[i])) kept.append(text[i]);
+      else if (i < cursor) --keptCursor;
+    }
+    if (const int32_t limit = limit_(); limit > 0) {
+      auto charLength = [&](qsizetype end) {
+        return end >= 2 && kept[end - 1].isLowSurrogate() && kept[end - 2].isHighSurrogate() ? 2 : 1;
+      };
+      for (qsizetype excess = kept.toUcs4().size() - limit; excess > 0; --excess) {
+        const qsizetype end = keptCursor > 0 ? keptCursor : kept.size();
+        const int n = charLength(end);
+        kept.remove(end - n, n);
+        if (keptCursor > 0) keptCursor -= n;
+      }
+    }
+    text = kept;
+    cursor = keptCursor;
+    return Acceptable;
+  }
+
+ private:
+  std::function<int32_t()> limit_;
+};
 
 // The room a button's caption has inside the control.
 int CaptionRoom(const QAbstractButton& button) {
@@ -246,27 +277,22 @@ const ClassInfo& TextField::Class() {
 
 QWidget* TextField::CreateWidget(QWidget* parent) {
   auto* edit = new QLineEdit(parent);
-  // Typed or pasted line breaks are dropped: a field's value is one line.
-  QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& text) {
-    QString clean = WithoutLineBreaks(text);
-    if (clean.size() == text.size()) return;
-    int cursor = edit->cursorPosition() - static_cast<int>(text.size() - clean.size());
-    QSignalBlocker block(edit);
-    edit->setText(clean);
-    edit->setCursorPosition(std::max(0, cursor));
-  });
+  edit->setValidator(new FieldInput(edit, [this] { return limit_; }));
   return edit;
 }
 
 std::string TextField::Text() const { return static_cast<QLineEdit*>(widget())->text().toStdString(); }
 
-void TextField::Text(const std::string& text) {
-  static_cast<QLineEdit*>(widget())->setText(WithoutLineBreaks(ToQ(text)));
-}
+void TextField::Text(const std::string& text) { static_cast<QLineEdit*>(widget())->setText(ToQ(text)); }
 
 void TextField::LimitText(int32_t limit) {
   limit_ = limit;
-  static_cast<QLineEdit*>(widget())->setMaxLength(limit > 0 ? limit : 32767);
+  // A lower limit cuts the text at once.
+  auto* edit = static_cast<QLineEdit*>(widget());
+  QString text = edit->text();
+  int end = static_cast<int>(text.size());
+  edit->validator()->validate(text, end);
+  if (text != edit->text()) edit->setText(text);
 }
 
 void TextField::ApplyProperty(const BlobEntry& entry) {

@@ -117,7 +117,8 @@ class Label : public RectControl {
 class TextField : public RectControl {
  public:
   static const ClassInfo& Class();
-  // Line breaks (CR, LF, U+2028, U+2029) never enter a single-line field.
+  // No control character, line or paragraph separator enters the field, and
+  // its limit counts characters (code points).
   std::string Text() const;
   void Text(const std::string& text);
   int32_t LimitText() const noexcept { return limit_; }
