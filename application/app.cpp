@@ -6,7 +6,7 @@ const fw::ClassInfo& App::Class() {
   static const fw::ClassInfo& info = fw::ClassBuilder<App>("App", &fw::Application::Class())
                                          .Method("Event_Close", &App::Event_Close)
                                          .Method("Event_Open", &App::Event_Open)
-                                         .Method("PrevInstance", &App::PrevInstance)
+                                         .Method("PrevInstance", &App::PrevInstance, fw::Scope::Public, "(  ) as Boolean")
                                          .Method("Constructor", &App::Constructor)
                                          .Event("Open", "Event_Open")
                                          .Event("Close", "Event_Close")

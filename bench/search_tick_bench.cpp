@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
   fixtureDir = std::make_unique<bench::TempDir>("waverelay-bench");
   for (int n : kSizes) bench::WriteFile(FixturePath(n), bench::MountInfoText(n));
 
-  fw::RuntimeInit(argc, argv);
+  fw::RuntimeInit(wizard::kProgramName);
   wizard::initialize();
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
   mkdir(device.c_str(), 0755);
   bench::WriteFile(dir.path() + "/mountinfo", bench::MountInfoText(12, device));
 
-  fw::RuntimeInit(argc, argv);
+  fw::RuntimeInit(wizard::kProgramName);
   wizard::initialize();
   fw::SetMountInfoPath(dir.path() + "/mountinfo");
   int boxes = 0, reports = 0;

@@ -12,5 +12,5 @@ int main(int argc, char** argv) {
   // timer needs one to be queued on.
   QApplication app(argc, argv);
   QTimer::singleShot(0, &app, [] { fw::Quit(0); });
-  return wizard::main(argc, argv);
+  return wizard::main();
 }

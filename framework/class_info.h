@@ -2,7 +2,6 @@
 // looked up by qualified name.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "framework/array.h"
 #include "framework/exceptions.h"
 #include "framework/object.h"
 #include "framework/variant.h"
@@ -113,31 +111,6 @@ Ref<T> RuntimeNewObject(const ClassInfo& cls) {
 template <class T, class U>
 Ref<T> RuntimeCheckCast(const Ref<U>& from) {
   return Ref<T>(dynamic_cast<T*>(from.get()));
-}
-
-template <class T>
-T VariantTo(const Variant& v) {
-  using D = std::remove_cvref_t<T>;
-  if constexpr (std::is_same_v<D, Variant>) {
-    return v;
-  } else if constexpr (std::is_same_v<D, bool>) {
-    return v.ToBoolean();
-  } else if constexpr (std::is_same_v<D, int32_t>) {
-    return v.ToInt32();
-  } else if constexpr (std::is_same_v<D, int64_t>) {
-    return v.ToInt64();
-  } else if constexpr (std::is_floating_point_v<D>) {
-    return static_cast<D>(v.ToDouble());
-  } else if constexpr (std::is_same_v<D, std::string>) {
-    return v.ToString();
-  } else {
-    // Ref<U>: nil stays nil; another class is a type mismatch.
-    Ref<Object> obj = v.ToObject();
-    using Pointee = std::remove_pointer_t<decltype(std::declval<D>().get())>;
-    auto* p = dynamic_cast<Pointee*>(obj.get());
-    if (obj && !p) throw TypeMismatchException("argument is not of the expected class");
-    return D(p);
-  }
 }
 
 // Describes a C++ class to the registry:

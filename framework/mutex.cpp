@@ -1,12 +1,16 @@
 #include "framework/mutex.h"
 
-#include <QDir>
 #include <QLockFile>
 #include <QString>
 #include <QUrl>
 
 #include <cerrno>
+#include <string>
+
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "framework/runtime.h"
 
 namespace fw {
 
@@ -22,13 +26,37 @@ struct Mutex::Impl {
 
 namespace {
 
-// The temporary folder is shared between users, so the user id is part of
-// the file name; the name itself is escaped to stay one path component.
+// The lock's folder follows from the user id alone, never from the
+// environment: every process of the user must find the same file. The user's
+// runtime folder is private; the shared folders after it are used with the
+// user id in the file name.
+bool IsUsersOwnFolder(const char* path, uid_t uid) {
+  struct stat st {};
+  return ::lstat(path, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == uid && (st.st_mode & 022) == 0;
+}
+
+bool IsWritableFolder(const char* path) {
+  struct stat st {};
+  return ::lstat(path, &st) == 0 && S_ISDIR(st.st_mode) && ::access(path, W_OK | X_OK) == 0;
+}
+
+QString LockFolder(uid_t uid) {
+  const std::string runtime = "/run/user/" + std::to_string(uid);
+  if (IsUsersOwnFolder(runtime.c_str(), uid)) return QString::fromStdString(runtime);
+  for (const char* shared : {"/dev/shm", "/tmp"})
+    if (IsWritableFolder(shared)) return QString::fromLatin1(shared);
+  throw IOException("no folder for the lock file: none of " + runtime + ", /dev/shm, /tmp is usable", ENOENT);
+}
+
+// The name is escaped to stay one path component.
 QString LockPath(const std::string& name) {
+  const uid_t uid = ::getuid();
   const QByteArray escaped = QUrl::toPercentEncoding(QString::fromStdString(name));
-  return QDir::tempPath() + QStringLiteral("/waverelay-%1-%2.lock")
-                                .arg(static_cast<qulonglong>(::getuid()))
-                                .arg(QString::fromLatin1(escaped));
+  const std::string& program = RuntimeProgramName();
+  return LockFolder(uid) + QStringLiteral("/%1-%2-%3.lock")
+                               .arg(QString::fromStdString(program.empty() ? "mutex" : program))
+                               .arg(static_cast<qulonglong>(uid))
+                               .arg(QString::fromLatin1(escaped));
 }
 
 }  // namespace

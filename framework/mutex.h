@@ -16,7 +16,9 @@ class Mutex : public Object {
   ~Mutex() override;
 
   // Gives the lock its name; objects with equal names, in this process or
-  // another, share one lock.
+  // another, share one lock. The lock file lies in the user's runtime folder
+  // (/run/user/<uid>), else in /dev/shm or /tmp; raises IOException when none
+  // of them is usable.
   void Constructor(std::string name);
   // Takes the lock without waiting; false while another holder has it.
   // Nested calls on the holder succeed and need as many Leave calls.

@@ -1,6 +1,8 @@
 // Counted objects: the base of every framework and program object.
 #pragma once
 
+#include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -46,7 +48,10 @@ class Ref {
   }
   Ref(const Ref& o) noexcept : Ref(o.p_) {}
   Ref(Ref&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+  // Only where the pointer itself converts: a downcast is never silent, it
+  // goes through RuntimeCheckCast.
   template <class U>
+    requires std::convertible_to<U*, T*>
   Ref(const Ref<U>& o) noexcept : Ref(static_cast<T*>(o.get())) {}
   ~Ref() {
     if (p_) p_->Release();

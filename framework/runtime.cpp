@@ -5,7 +5,9 @@
 #include <QString>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "framework/window_registry.h"
 
@@ -13,6 +15,10 @@ namespace fw {
 namespace {
 
 struct RuntimeState {
+  std::string programName;
+  // The toolkit keeps references to its argument count and vector.
+  int toolkitArgc = 1;
+  char* toolkitArgv[2] = {nullptr, nullptr};
   std::unique_ptr<QApplication> ownedApp;
   ExceptionHelper helper = nullptr;
   Ref<Application> app;
@@ -32,8 +38,8 @@ RuntimeState& State() {
 }
 
 void PresentReport(const std::string& type, const std::string& message) {
-  std::fprintf(stderr, "waverelay-setup: unhandled %s: %s\n", type.c_str(), message.c_str());
   RuntimeState& s = State();
+  std::fprintf(stderr, "%s: unhandled %s: %s\n", s.programName.c_str(), type.c_str(), message.c_str());
   if (s.presenter) {
     s.presenter(type, message);
     return;
@@ -44,6 +50,40 @@ void PresentReport(const std::string& type, const std::string& message) {
   box.exec();
 }
 
+// While the toolkit starts, its messages are held back: when it cannot open a
+// display it ends with a fatal message (and would abort), and then the one
+// line of ours is all the user needs. Otherwise they are passed on unchanged.
+struct HeldMessage {
+  QtMsgType type;
+  QByteArray file, function, category;
+  int line;
+  QString text;
+};
+std::vector<HeldMessage> heldMessages;
+
+void HoldToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtFatalMsg) {
+    std::fprintf(stderr, "%s: no display could be opened; start the program from a desktop session.\n",
+                 State().programName.c_str());
+    std::fflush(stderr);
+    std::_Exit(1);  // the toolkit is half made: no destructor may run
+  }
+  heldMessages.push_back({type, context.file, context.function, context.category, context.line, text});
+}
+
+std::unique_ptr<QApplication> StartToolkit(RuntimeState& s) {
+  s.toolkitArgv[0] = s.programName.data();
+  const QtMessageHandler previous = qInstallMessageHandler(&HoldToolkitMessage);
+  auto app = std::make_unique<QApplication>(s.toolkitArgc, s.toolkitArgv);
+  qInstallMessageHandler(previous);
+  for (const HeldMessage& m : std::exchange(heldMessages, {})) {
+    auto orNull = [](const QByteArray& b) { return b.isNull() ? nullptr : b.constData(); };
+    const QMessageLogContext context(orNull(m.file), m.line, orNull(m.function), orNull(m.category));
+    previous(m.type, context, m.text);
+  }
+  return app;
+}
+
 }  // namespace
 
 const ClassInfo& Application::Class() {
@@ -51,8 +91,14 @@ const ClassInfo& Application::Class() {
   return info;
 }
 
-void RuntimeInit(int& argc, char** argv) {
-  if (!qApp) State().ownedApp = std::make_unique<QApplication>(argc, argv);
+void RuntimeInit(std::string_view programName) {
+  RuntimeState& s = State();
+  if (!qApp) {
+    s.programName = programName;
+    s.ownedApp = StartToolkit(s);
+  } else if (s.programName.empty()) {
+    s.programName = programName;
+  }
   Application::Class();
   RegisterWindowClasses();
 }
@@ -65,6 +111,8 @@ int32_t RuntimeExit() {
   s.ownedApp.reset();
   return code;
 }
+
+const std::string& RuntimeProgramName() { return State().programName; }
 
 void RuntimeSetExceptionHelper(ExceptionHelper helper) { State().helper = helper; }
 

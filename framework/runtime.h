@@ -25,8 +25,12 @@ class Application : public Object {
 using ExceptionHelper = Ref<RuntimeException> (*)(void (*routine)(void*), void* argument);
 
 // Creates the toolkit's application object (once) and makes the framework's
-// own classes known.
-void RuntimeInit(int& argc, char** argv);
+// own classes known. The toolkit is handed the program's name and nothing
+// else, so no option of its own can act. Without a display the process ends
+// with status 1 and one line on stderr.
+void RuntimeInit(std::string_view programName);
+// The name given to RuntimeInit; it prefixes the framework's own reports.
+const std::string& RuntimeProgramName();
 // Ends the runtime; the exit code given to Quit, or 1 after an unhandled
 // exception ended the run.
 int32_t RuntimeExit();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "framework/exceptions.h"
@@ -54,6 +55,28 @@ class Variant {
 
 // Conversion used when calling a registered member by name.
 template <class T>
-T VariantTo(const Variant& v);
+T VariantTo(const Variant& v) {
+  using D = std::remove_cvref_t<T>;
+  if constexpr (std::is_same_v<D, Variant>) {
+    return v;
+  } else if constexpr (std::is_same_v<D, bool>) {
+    return v.ToBoolean();
+  } else if constexpr (std::is_same_v<D, int32_t>) {
+    return v.ToInt32();
+  } else if constexpr (std::is_same_v<D, int64_t>) {
+    return v.ToInt64();
+  } else if constexpr (std::is_floating_point_v<D>) {
+    return static_cast<D>(v.ToDouble());
+  } else if constexpr (std::is_same_v<D, std::string>) {
+    return v.ToString();
+  } else {
+    // Ref<U>: nil stays nil; another class is a type mismatch.
+    Ref<Object> obj = v.ToObject();
+    using Pointee = std::remove_pointer_t<decltype(std::declval<D>().get())>;
+    auto* p = dynamic_cast<Pointee*>(obj.get());
+    if (obj && !p) throw TypeMismatchException("argument is not of the expected class");
+    return D(p);
+  }
+}
 
 }  // namespace fw

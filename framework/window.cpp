@@ -218,9 +218,3 @@ void RegisterWindowClasses() {
 }
 
 }  // namespace fw
-
-namespace fw {
-
-QWidget* TopLevelWidget(const Window& window) { return window.impl().widget; }
-
-}  // namespace fw

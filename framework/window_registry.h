@@ -8,13 +8,3 @@ void RegisterWindowClasses();
 void ReleaseWindowGlobals();
 
 }  // namespace fw
-
-class QWidget;
-
-namespace fw {
-
-class Window;
-// The window's top-level widget, for the controls it owns.
-QWidget* TopLevelWidget(const Window& window);
-
-}  // namespace fw

@@ -1,3 +1,3 @@
 #include "wizard/startup.h"
 
-int main(int argc, char** argv) { return wizard::main(argc, argv); }
+int main() { return wizard::main(); }

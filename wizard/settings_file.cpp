@@ -6,6 +6,7 @@
 #include "framework/exceptions.h"
 #include "framework/folder_item.h"
 #include "framework/mount_table.h"
+#include "framework/runtime.h"
 #include "framework/strings.h"
 #include "framework/text_output_stream.h"
 #include "wizard/frm_wifi_settings.h"
@@ -36,7 +37,7 @@ Ref<fw::FolderItem> DeviceVolumeNow() {
 // system's reason); the framework's details go to stderr.
 [[noreturn]] void NotWritten(const Ref<fw::FolderItem>& device, const std::string& reason,
                              const fw::IOException& details) {
-  std::fprintf(stderr, "waverelay-setup: %s\n", details.Message().c_str());
+  std::fprintf(stderr, "%s: %s\n", fw::RuntimeProgramName().c_str(), details.Message().c_str());
   throw fw::IOException(std::string(kFileName) + " could not be written on the volume \"" + device->DisplayName() +
                             "\" (" + device->NativePath() + ").\n\n" + reason,
                         details.ErrorNumber());

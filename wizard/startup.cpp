@@ -7,8 +7,8 @@
 
 namespace wizard {
 
-int32_t main(int argc, char** argv) {
-  fw::RuntimeInit(argc, argv);
+int32_t main() {
+  fw::RuntimeInit(kProgramName);
   initialize();
   Main();
   finalize();

@@ -6,8 +6,11 @@
 
 namespace wizard {
 
+// The name the program gives itself; it takes nothing from its command line.
+inline constexpr char kProgramName[] = "waverelay-setup";
+
 // The whole chain; returns the process exit code.
-int32_t main(int argc, char** argv);
+int32_t main();
 
 void initialize();
 void Main();

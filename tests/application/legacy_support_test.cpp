@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "application/app.h"
 #include "application/free_order.h"
 #include "application/lock_holder.h"
-#include "application/private_temp_dir.h"
 #include "framework/class_info.h"
 #include "framework/runtime.h"
 
@@ -27,9 +28,27 @@ class LegacySupportTest : public ::testing::Test {
  protected:
   void TearDown() override { legacy::ReleaseGlobals(); }
 
-  testing_support::PrivateTempDir temp;  // keeps "AppName" away from other runs
   fw::Ref<App> app = fw::RuntimeNewObject<App>(App::Class());
 };
+
+TEST_F(LegacySupportTest, AppIsRegisteredWithItsFourPublicMethodsAndTwoEvents) {
+  const fw::ClassInfo& cls = App::Class();
+  EXPECT_EQ(fw::ClassRegistry::Find("App"), &cls);
+  EXPECT_EQ(cls.Parent(), &fw::Application::Class());
+  std::vector<std::pair<std::string, std::string>> members;
+  for (const fw::MemberInfo& m : cls.Members()) {
+    EXPECT_EQ(m.scope, fw::Scope::Public) << m.name;
+    members.emplace_back(m.name, m.signature);
+  }
+  EXPECT_EQ(members, (std::vector<std::pair<std::string, std::string>>{{"Event_Close", "(  )"},
+                                                                       {"Event_Open", "(  )"},
+                                                                       {"PrevInstance", "(  ) as Boolean"},
+                                                                       {"Constructor", "(  )"}}));
+  std::vector<std::pair<std::string, std::string>> events;
+  for (const fw::EventEntry& e : cls.Events()) events.emplace_back(e.event, e.handler);
+  EXPECT_EQ(events, (std::vector<std::pair<std::string, std::string>>{{"Open", "Event_Open"},
+                                                                      {"Close", "Event_Close"}}));
+}
 
 TEST_F(LegacySupportTest, OpenCreatesTheThreeObjectsAndCloseThenDoesNothing) {
   fw::RaiseEvent(*app, "Open");

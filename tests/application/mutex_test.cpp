@@ -2,12 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "application/lock_holder.h"
-#include "application/private_temp_dir.h"
 #include "framework/class_info.h"
+#include "support/child_mounts.h"
 
 namespace {
 
@@ -17,10 +25,32 @@ fw::Ref<fw::Mutex> NewMutex(const std::string& name) {
   return m;
 }
 
-class MutexTest : public ::testing::Test {
- protected:
-  testing_support::PrivateTempDir temp;
+// Sets TMPDIR for one scope (nothing: unset) and puts the old value back.
+class TmpDirSetting {
+ public:
+  explicit TmpDirSetting(const std::optional<std::string>& value) {
+    if (const char* old = std::getenv("TMPDIR")) old_ = old;
+    Set(value);
+  }
+  ~TmpDirSetting() { Set(old_); }
+  TmpDirSetting(const TmpDirSetting&) = delete;
+  TmpDirSetting& operator=(const TmpDirSetting&) = delete;
+
+ private:
+  static void Set(const std::optional<std::string>& value) {
+    if (value) ::setenv("TMPDIR", value->c_str(), 1);
+    else ::unsetenv("TMPDIR");
+  }
+  std::optional<std::string> old_;
 };
+
+std::set<std::string> EntriesOf(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().string());
+  return names;
+}
+
+using MutexTest = ::testing::Test;
 
 TEST_F(MutexTest, ObjectsOfOneNameShareOneLock) {
   fw::Ref<fw::Mutex> a = NewMutex("Shared");
@@ -123,6 +153,75 @@ TEST_F(MutexTest, TheLockOfADeadHolderIsTakenOver) {
   fw::Ref<fw::Mutex> mine = NewMutex("Crashed");
   EXPECT_TRUE(mine->TryEnter());
   mine->Leave();
+}
+
+// The lock's place follows from the user alone: whatever TMPDIR says, in this
+// process or in the other, both meet at one lock, and nothing lands in "/".
+TEST_F(MutexTest, TmpDirMovesNeitherTheLockNorPutsItInTheRoot) {
+  const std::filesystem::path scratch = std::filesystem::temp_directory_path() /
+                                        ("mutex-test-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(scratch / "theirs");
+  std::filesystem::create_directories(scratch / "mine");
+  struct Case {
+    const char* label;
+    std::optional<std::string> theirs, mine;
+  };
+  const std::vector<Case> cases{
+      {"a missing folder in both", "/no-such-folder", "/no-such-folder"},
+      {"two different folders", (scratch / "theirs").string(), (scratch / "mine").string()},
+      {"a missing folder against none", "/no-such-folder", std::nullopt},
+      {"none against an existing folder", std::nullopt, (scratch / "mine").string()},
+  };
+  const std::set<std::string> rootBefore = EntriesOf("/");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::optional<testing_support::LockHolder> other;
+    {
+      TmpDirSetting forTheOther(c.theirs);
+      other.emplace("Placed");
+    }
+    ASSERT_TRUE(other->Holds());
+    TmpDirSetting forMe(c.mine);
+    fw::Ref<fw::Mutex> mine = NewMutex("Placed");
+    EXPECT_FALSE(mine->TryEnter());
+    EXPECT_TRUE(std::filesystem::is_empty(scratch / "mine"));
+    other->Release();
+    EXPECT_TRUE(mine->TryEnter());
+    mine->Leave();
+  }
+  EXPECT_EQ(EntriesOf("/"), rootBefore);
+  std::filesystem::remove_all(scratch);
+}
+
+// With every candidate folder read-only the lock cannot be made anywhere: the
+// error names the places tried instead of falling back to another one.
+TEST_F(MutexTest, NoUsableFolderRaisesAnIOExceptionNamingThePlaces) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    using testing_support::RequireInChild;
+    testing_support::EnterPrivateMountNamespace();
+    const std::string runtime = "/run/user/" + std::to_string(::getuid());
+    for (const std::string& folder : {std::string("/dev/shm"), std::string("/tmp"), std::string("/run/user")}) {
+      if (!std::filesystem::is_directory(folder)) continue;
+      RequireInChild(::mount("none", folder.c_str(), "tmpfs", MS_RDONLY, nullptr) == 0, folder.c_str());
+    }
+    try {
+      NewMutex("Nowhere");
+    } catch (const fw::IOException& e) {
+      const std::string& m = e.Message();
+      const bool named = m.find(runtime) != std::string::npos && m.find("/dev/shm") != std::string::npos &&
+                         m.find("/tmp") != std::string::npos;
+      if (!named) std::fprintf(stderr, "message names no place: %s\n", m.c_str());
+      ::_exit(named ? 0 : 3);
+    }
+    std::fprintf(stderr, "the mutex was made without a usable folder\n");
+    ::_exit(2);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

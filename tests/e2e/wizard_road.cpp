@@ -109,12 +109,9 @@ void WatchSeams(Seen& seen) {
 }
 
 int RunProgram(ScriptedUser& user) {
-  static int argc = 1;
-  static char name[] = "waverelay-setup";
-  static char* argv[] = {name, nullptr};
-  fw::RuntimeInit(argc, argv);  // the toolkit first, so the user's timer has a loop to run in
+  fw::RuntimeInit(wizard::kProgramName);  // the toolkit first, so the user's timer has a loop to run in
   user.Start();
-  const int status = wizard::main(argc, argv);
+  const int status = wizard::main();
   EXPECT_TRUE(user.Finished()) << "the run ended before the user was done";
   return status;
 }

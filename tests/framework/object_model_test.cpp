@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "framework/class_info.h"
@@ -232,6 +233,15 @@ TEST_F(ObjectModelTest, PropertiesGetAndSetThroughTheRegistry) {
   peer->set(*d, Variant());
   EXPECT_FALSE(d->peer);
 }
+
+// A reference converts on its own only where the pointer does: up, never down
+// or sideways, which would hand out an object of the wrong class.
+static_assert(std::is_convertible_v<Ref<Derived>, Ref<Base>>);
+static_assert(std::is_convertible_v<Ref<Derived>, Ref<fw::Object>>);
+static_assert(!std::is_convertible_v<Ref<Base>, Ref<Derived>>);
+static_assert(!std::is_constructible_v<Ref<Derived>, Ref<Base>>);
+static_assert(!std::is_constructible_v<Ref<Derived>, Ref<fw::Object>>);
+static_assert(!std::is_constructible_v<Ref<Unrelated>, Ref<Derived>>);
 
 TEST_F(ObjectModelTest, CheckedCastGivesNilOnAWrongClass) {
   Ref<fw::Object> base = fw::RuntimeNewObject<Base>(Base::Class());

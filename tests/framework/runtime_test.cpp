@@ -88,8 +88,7 @@ TEST_F(RuntimeTest, CallIntoProgramReportsARuntimeExceptionOnceAndGoesOn) {
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].type, "TypeMismatchException");
   EXPECT_EQ(reports[0].message, "bad value");
-  EXPECT_NE(err.find("TypeMismatchException"), std::string::npos) << err;
-  EXPECT_NE(err.find("bad value"), std::string::npos) << err;
+  EXPECT_EQ(err, fw::RuntimeProgramName() + ": unhandled TypeMismatchException: bad value\n");
 
   bool ran = false;
   fw::CallIntoProgram([&] { ran = true; });

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+
+#include <unistd.h>
 
 #include "framework/runtime.h"
 
@@ -10,7 +13,9 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   // Test discovery runs the binaries at build time, where no display may exist.
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  fw::RuntimeInit(argc, argv);
+  // Each test process names itself apart, so the named locks of parallel test
+  // runs, and of a running program, never meet; a forked child keeps the name.
+  fw::RuntimeInit("tests-" + std::to_string(::getpid()));
   int result = RUN_ALL_TESTS();
   fw::RuntimeExit();
   return result;

@@ -1,57 +1,168 @@
-// The name and key fields hold one line: no line break typed or pasted into
-// them can add a line to the settings file.
+// The name and key fields hold one line of text within their limits: no
+// control character typed, pasted or set reaches the settings file, and a
+// limit counts characters, so a character beyond a surrogate pair is never
+// split in two.
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "wizard/wizard_fixture.h"
 
 namespace wizard_test {
 namespace {
 
-const char16_t kBreaks[] = {u'\r', u'\n', u'\u2028', u'\u2029'};
-
-using SingleLineFields = WizardTest;
+// Every control character (category Cc) the field may be handed, the line
+// and paragraph separators, and a few neighbours that must stay.
+const char16_t kDropped[] = {u'\r',     u'\n',     u'\u2028', u'\u2029', u'\0',     u'\t',    u'\x1b',
+                             u'\v',     u'\f',     u'\x01',   u'\x1f',   u'\x7f',   u'\x85',  u'\x9f'};
+const QString kEmoji = QString::fromUtf16(u"\U0001F600");
 
 void Paste(const fw::Ref<fw::TextField>& field, const QString& text) {
   QApplication::clipboard()->setText(text);
   QTest::keyClick(field->widget(), Qt::Key_V, Qt::ControlModifier);
 }
 
-TEST_F(SingleLineFields, DropTypedAndPastedLineBreaks) {
-  w->txtSSID()->Visible(true);
-  w->txtKey()->Visible(true);
-  for (auto field : {w->txtSSID(), w->txtKey()}) {
-    for (char16_t lineBreak : kBreaks) {
-      SCOPED_TRACE(field->Name() + " U+" + std::to_string(static_cast<int>(lineBreak)));
+// What an input method commits: a whole text in one event, as a character
+// picker or a compose sequence hands it over.
+void Commit(const fw::Ref<fw::TextField>& field, const QString& text) {
+  QInputMethodEvent event;
+  event.setCommitString(text);
+  QApplication::sendEvent(field->widget(), &event);
+}
+
+class SingleLineFields : public WizardTest {
+ protected:
+  void SetUp() override {
+    WizardTest::SetUp();
+    w->txtSSID()->Visible(true);
+    w->txtKey()->Visible(true);
+  }
+  std::vector<fw::Ref<fw::TextField>> Fields() { return {w->txtSSID(), w->txtKey()}; }
+};
+
+TEST_F(SingleLineFields, DropControlCharactersTypedPastedAndSet) {
+  for (auto field : Fields()) {
+    for (char16_t dropped : kDropped) {
+      const QString c(QChar{dropped});
+      SCOPED_TRACE(field->Name() + " U+" + std::to_string(static_cast<int>(dropped)));
       field->Text("");
       Type(field, "a");
-      QTest::sendKeyEvent(QTest::Click, field->widget(), Qt::Key_unknown, QString(QChar(lineBreak)),
-                          Qt::NoModifier);
-      Type(field, "b");
-      EXPECT_EQ(field->Text(), "ab") << "typed";
+      QTest::sendKeyEvent(QTest::Click, field->widget(), Qt::Key_unknown, c, Qt::NoModifier);
+      Commit(field, "b" + c + "c");
+      Type(field, "d");
+      EXPECT_EQ(field->Text(), "abcd") << "typed";
 
       field->Text("");
-      Paste(field, QString("a") + QChar(lineBreak) + "b" + QChar(lineBreak));
+      Paste(field, "a" + c + "b" + c);
       Type(field, "c");
       EXPECT_EQ(field->Text(), "abc") << "pasted; the cursor stays after the paste";
 
-      field->Text(QString("a%1b").arg(QChar(lineBreak)).toStdString());
+      field->Text(("a" + c + "b").toStdString());
       EXPECT_EQ(field->Text(), "ab") << "set by the program";
     }
   }
 }
 
+TEST_F(SingleLineFields, KeepEveryOtherCharacterAsTyped) {
+  const QString kept = QString::fromUtf16(u"Caf\u00e9 \u00a0\u200d\u00ad\u4e2d\u0410 ~\U0001F600&\"=");
+  for (auto field : Fields()) {
+    SCOPED_TRACE(field->Name());
+    field->Text("");
+    Paste(field, kept);
+    EXPECT_EQ(QString::fromStdString(field->Text()), kept) << "pasted";
+    field->Text("");
+    Commit(field, kept);
+    EXPECT_EQ(QString::fromStdString(field->Text()), kept) << "typed";
+    field->Text(kept.toStdString());
+    EXPECT_EQ(QString::fromStdString(field->Text()), kept) << "set";
+  }
+}
+
+// How each case fills the field before the input, in characters short of the limit.
+struct LimitCase {
+  const char* name;
+  int shortOfLimit;  // 'a's put in first: the limit minus this
+  bool cursorHome;   // the cursor at the start before the input
+  enum { kPaste, kCommit, kKey } how;
+  QString input;
+  QString expectedEnd;  // what follows the 'a's afterwards
+  int expectedAs;       // how many 'a's remain, short of the limit
+};
+
+void PrintTo(const LimitCase& c, std::ostream* out) { *out << c.name; }
+
+const LimitCase kLimitCases[] = {
+    {"EmojiPastedIntoTheLastPlace", 1, false, LimitCase::kPaste, kEmoji, kEmoji, 1},
+    {"EmojiTypedIntoTheLastPlace", 1, false, LimitCase::kCommit, kEmoji, kEmoji, 1},
+    {"EmojiKeyIntoTheLastPlace", 1, false, LimitCase::kKey, kEmoji, kEmoji, 1},
+    {"TwoEmojiPastedIntoTheLastPlaceKeepOne", 1, false, LimitCase::kPaste, kEmoji + kEmoji, kEmoji, 1},
+    {"EmojiPastedAtTheLimitChangesNothing", 0, false, LimitCase::kPaste, kEmoji, "", 0},
+    {"EmojiTypedAtTheLimitChangesNothing", 0, false, LimitCase::kCommit, kEmoji, "", 0},
+    {"LetterTypedAtTheStartAtTheLimitChangesNothing", 0, true, LimitCase::kCommit, "b", "", 0},
+    {"PasteCutAtTheLimitKeepsItsStart", 2, false, LimitCase::kPaste, "b" + kEmoji + "c", "b" + kEmoji, 2},
+};
+
+class FieldLimits : public SingleLineFields, public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(FieldLimits, CountCharactersAndNeverSplitOne) {
+  const LimitCase& c = GetParam();
+  for (auto field : Fields()) {
+    SCOPED_TRACE(field->Name());
+    const int limit = field->LimitText();
+    ASSERT_GT(limit, 2);
+    field->Text(std::string(limit - c.shortOfLimit, 'a'));
+    if (c.cursorHome) QTest::keyClick(field->widget(), Qt::Key_Home);
+    switch (c.how) {
+      case LimitCase::kPaste: Paste(field, c.input); break;
+      case LimitCase::kCommit: Commit(field, c.input); break;
+      case LimitCase::kKey:
+        QTest::sendKeyEvent(QTest::Click, field->widget(), Qt::Key_unknown, c.input, Qt::NoModifier);
+        break;
+    }
+    EXPECT_EQ(QString::fromStdString(field->Text()), QString(limit - c.expectedAs, u'a') + c.expectedEnd);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FieldLimits, ::testing::ValuesIn(kLimitCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SingleLineFields, TextSetOrLimitLoweredIsCutAtAWholeCharacter) {
+  auto field = w->txtSSID();
+  const int limit = field->LimitText();
+  QString many;
+  for (int i = 0; i <= limit; ++i) many += kEmoji;
+  field->Text(many.toStdString());
+  EXPECT_EQ(QString::fromStdString(field->Text()), many.left(2 * limit));
+
+  field->LimitText(3);
+  EXPECT_EQ(QString::fromStdString(field->Text()), kEmoji + kEmoji + kEmoji);
+}
+
 TEST_F(SingleLineFields, KeepTheSettingsFileAtFiveLines) {
   ToName(w->optRegA());
-  Paste(w->txtSSID(), QString::fromUtf16(u"Home\r\nREGION=9\u2028x"));
+  Paste(w->txtSSID(), QString::fromUtf16(u"Home\r\nREGION=9\u2028x\t\x1b\v\f\x85\u2029"));
   Next();
   w->optEncWPA()->Value(true);
   Next();
-  Paste(w->txtKey(), QString::fromUtf16(u"key\nENCRYPTION=NONE\u2029"));
+  Paste(w->txtKey(), QString::fromUtf16(u"key\nENCRYPTION=NONE\u2029\x01\x7f"));
   Next();
   EXPECT_EQ(ReadFile(Settings()), "USE_THIS_FILE=yes\nREGION=0\nSSID=HomeREGION=9x\nKEY=keyENCRYPTION=NONE\n"
                                   "ENCRYPTION=WPA\n");
+}
+
+TEST_F(SingleLineFields, ACharacterAtTheNameLimitReachesTheFileWhole) {
+  ToName(w->optRegA());
+  const int limit = w->txtSSID()->LimitText();
+  Paste(w->txtSSID(), QString(limit - 1, u'n') + kEmoji + kEmoji);
+  Next();
+  w->optEncNone()->Value(true);
+  Next();
+  const std::string file = ReadFile(Settings());
+  EXPECT_NE(file.find("\nSSID=" + std::string(limit - 1, 'n') + "\xF0\x9F\x98\x80\n"), std::string::npos) << file;
+  EXPECT_EQ(file.find('?'), std::string::npos) << file;
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+// A single-line text field.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "framework/control.h"
+
+namespace fw {
+
+class TextField : public RectControl {
+ public:
+  static const ClassInfo& Class();
+  // No control character, line or paragraph separator enters the field, and
+  // its limit counts characters (code points).
+  std::string Text() const;
+  void Text(const std::string& text);
+  int32_t LimitText() const noexcept { return limit_; }
+  void LimitText(int32_t limit);
+  void ApplyProperty(const BlobEntry& entry) override;
+
+ protected:
+  QWidget* CreateWidget(QWidget* parent) override;
+
+ private:
+  int32_t limit_ = 0;
+};
+
+}  // namespace fw
