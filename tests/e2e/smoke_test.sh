@@ -6,44 +6,9 @@ set -euo pipefail
 
 program=$(realpath "${1:?usage: smoke_test.sh path/to/waverelay-setup}")
 title="WaveRelay Wi-Fi Setup"
-for tool in Xvfb xdotool xwininfo python3; do
-  command -v "$tool" >/dev/null || { echo "smoke: $tool is missing (make setup installs it)" >&2; exit 1; }
-done
-
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "smoke: $*" >&2
-  [ -s "$work/app.log" ] && sed 's/^/  program: /' "$work/app.log" >&2
-  exit 1
-}
-
-# Polls `condition` every 0.1 s for at most `seconds`.
-wait_for() {
-  local seconds=$1
-  shift
-  local tries=$((seconds * 10))
-  until "$@"; do
-    tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || return 1
-    sleep 0.1
-  done
-}
-
-# Xvfb picks a free display itself and writes its number once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" </dev/null &
-xvfb_pid=$!
-wait_for 20 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+label=smoke
+tools=(xdotool xwininfo python3)
+source "$(dirname "${BASH_SOURCE[0]}")/../program/x_server.sh"
 
 env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$program" </dev/null >"$work/app.log" 2>&1 &
 app_pid=$!
@@ -54,7 +19,7 @@ find_window() {
   [ -n "$window" ]
 }
 window=""
-wait_for 30 find_window || fail "no visible window titled \"$title\""
+wait_for 300 find_window || fail "no visible window titled \"$title\""
 
 geometry=$(xwininfo -id "$window")
 width=$(awk '/^ *Width:/ {print $2}' <<<"$geometry")
@@ -102,7 +67,7 @@ x.XCloseDisplay(display)
 EOF
 
 exited() { ! kill -0 "$app_pid" 2>/dev/null; }
-wait_for 15 exited || fail "the program did not end after its window was closed"
+wait_for 150 exited || fail "the program did not end after its window was closed"
 status=0
 wait "$app_pid" || status=$?
 app_pid=""
