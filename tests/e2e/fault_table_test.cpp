@@ -116,12 +116,7 @@ TEST_P(FaultTest, IsHandledSoundlyAndTheWizardGoesOn) {
         Seen seen;
         WatchSeams(seen);
         ScriptedUser user;
-        WalkToSecurityChoice(user, c, seen);
-        if (!none) {
-          user.Then("ready to leave the security step", [] { return true; }, [] { Click(Widget("cmdConfirm")); })
-              .Then("the key step", [] { return Wizard().ToolState == 6 && Focused("txtKey"); },
-                    [&f] { Type(Widget("txtKey"), f.key); });
-        }
+        WalkToLastNext(user, c, f.key, seen);
         std::string listingBefore;
         mode_t modeBefore = 0;
         user.Then("the fault in place before the last Next", [] { return true; },

@@ -116,11 +116,8 @@ TEST_P(MountChangeTest, TheFileIsOnTheDeviceOrTheWizardSaysItIsNot) {
         Seen seen;
         WatchSeams(seen);
         ScriptedUser user;
-        WalkToSecurityChoice(user, c, seen);
-        user.Then("ready to leave the security step", [] { return true; }, [] { Click(Widget("cmdConfirm")); })
-            .Then("the key step", [] { return Wizard().ToolState == 6 && Focused("txtKey"); },
-                  [] { Type(Widget("txtKey"), "pass word 1"); })
-            .Then("the mount changed before the last Next", [] { return true; },
+        WalkToLastNext(user, c, "pass word 1", seen);
+        user.Then("the mount changed before the last Next", [] { return true; },
                   [&] {
                     change.make(s);
                     Click(Widget("cmdConfirm"));

@@ -91,6 +91,14 @@ void WalkToSecurityChoice(ScriptedUser& user, const Choices& c, const Seen& seen
           [c] { return Widget(c.securityOption)->property("checked").toBool(); }, [] {});
 }
 
+void WalkToLastNext(ScriptedUser& user, const Choices& c, const std::string& key, const Seen& seen) {
+  WalkToSecurityChoice(user, c, seen);
+  if (std::string(c.securityOption) == "optEncNone") return;
+  user.Then("ready to leave the security step", [] { return true; }, [] { Click(Widget("cmdConfirm")); })
+      .Then("the key step", [] { return Wizard().ToolState == 6 && Focused("txtKey"); },
+            [key] { Type(Widget("txtKey"), key); });
+}
+
 void ExpectWriteFailure(const Shown& box, const Choices& c, const std::string& volumePath, const std::string& reason) {
   EXPECT_EQ(box.title, Text(c, 1));
   EXPECT_EQ(box.buttons, 16);

@@ -49,6 +49,10 @@ void WalkToSecurityChoice(ScriptedUser& user, const Choices& choices, const Seen
 void ExpectWriteFailure(const Shown& box, const Choices& choices, const std::string& volumePath,
                         const std::string& reason);
 
+// On from there: for None nothing more; otherwise Next and `key` typed at
+// the key step. The user is left about to press the last Next.
+void WalkToLastNext(ScriptedUser& user, const Choices& choices, const std::string& key, const Seen& seen);
+
 // Sends message boxes and reports to `seen` instead of the screen.
 void WatchSeams(Seen& seen);
 // Runs the real start-up chain with the user at work; its exit status.

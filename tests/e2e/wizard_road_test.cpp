@@ -127,12 +127,7 @@ TEST_P(UnpluggedTest, WritesNothingSaysSoAndReturnsToTheStep) {
         Seen seen;
         WatchSeams(seen);
         ScriptedUser user;
-        WalkToSecurityChoice(user, c, seen);
-        if (!none) {
-          user.Then("ready to leave the security step", [] { return true; }, [] { Click(Widget("cmdConfirm")); })
-              .Then("the key step", [] { return Wizard().ToolState == 6 && Focused("txtKey"); },
-                    [] { Type(Widget("txtKey"), "pass word"); });
-        }
+        WalkToLastNext(user, c, "pass word", seen);
         user.Then("the device unplugged before the last Next", [] { return true; },
                   [&device] {
                     device.Unmount();
