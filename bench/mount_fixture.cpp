@@ -1,6 +1,7 @@
 #include "bench/mount_fixture.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -19,11 +20,26 @@ std::string Escape(const std::string& path) {
   return out;
 }
 
+std::string Line(const std::string& mountId, const std::string& device, const std::string& mountPoint,
+                 const std::string& type, const std::string& source, const std::string& options) {
+  return mountId + " 1 " + device + " / " + Escape(mountPoint) + " rw,nosuid,nodev,relatime shared:1 - " + type + " " +
+         source + " " + options + "\n";
+}
+
 std::string Line(int id, const std::string& mountPoint, const std::string& type, const std::string& source,
                  const std::string& options) {
-  return std::to_string(id + 30) + " 1 " + std::to_string(8 + id % 250) + ":" + std::to_string(id % 64) + " / " +
-         Escape(mountPoint) + " rw,nosuid,nodev,relatime shared:" + std::to_string(id + 1) + " - " + type + " " +
-         source + " " + options + "\n";
+  return Line(std::to_string(id + 30), std::to_string(8 + id % 250) + ":" + std::to_string(id % 64), mountPoint, type,
+              source, options);
+}
+
+// The device's line names the mount and device that its folder is really
+// on, as the kernel would, so that a write checks out against it.
+std::string DeviceLine(const std::string& mountPoint) {
+  struct statx sx {};
+  if (statx(AT_FDCWD, mountPoint.c_str(), 0, STATX_BASIC_STATS | STATX_MNT_ID, &sx) != 0)
+    throw std::runtime_error("cannot look at " + mountPoint);
+  return Line(std::to_string(sx.stx_mnt_id), std::to_string(sx.stx_dev_major) + ":" + std::to_string(sx.stx_dev_minor),
+              mountPoint, "tmpfs", "tmpfs", "rw,size=1024k,mode=755");
 }
 
 std::string DesktopMount(int i) {
@@ -44,8 +60,7 @@ std::string MountInfoText(int volumes, const std::string& deviceMountPoint) {
   int desktop = deviceMountPoint.empty() ? volumes - 1 : volumes - 2;
   if (volumes > 0) text += Line(0, "/", "ext4", "/dev/nvme0n1p2", "rw,errors=remount-ro");
   for (int i = 1; i <= desktop; ++i) text += DesktopMount(i);
-  if (!deviceMountPoint.empty() && volumes > 1)
-    text += Line(volumes, deviceMountPoint, "tmpfs", "tmpfs", "rw,size=1024k,mode=755");
+  if (!deviceMountPoint.empty() && volumes > 1) text += DeviceLine(deviceMountPoint);
   return text;
 }
 
