@@ -11,7 +11,7 @@ FUZZ_SECONDS ?= 300
 FUZZ_TARGETS := blob_fuzz mountinfo_fuzz
 
 .PHONY: all setup configure build run test screenshots clean test-sanitize fuzz-build fuzz-check fuzz \
-  bench-build bench
+  bench-build bench-check bench
 
 all: build
 
@@ -84,6 +84,11 @@ fuzz: fuzz-build
 bench-build: setup
 	@cmake --preset bench >/dev/null
 	@cmake --build --preset bench -j$(JOBS)
+
+# The benchmarks built, and a short soak run for its own checks (every cycle
+# writes the file); no figure is judged.
+bench-check: bench-build
+	@./$(BENCH_BUILD)/bench/soak 20
 
 bench: bench-build
 	@echo "== machine: $$(nproc) CPUs, $$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2-)"
