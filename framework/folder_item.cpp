@@ -161,7 +161,9 @@ bool Under(const std::string& path, const std::string& point) {
 
 // The mount point of the last mount after the one with `mountId` that hides
 // `path`; empty when none does, or that mount is gone.
+// Only a failure asks, so the table is read as it stands now.
 std::string CoveringMountPoint(const std::string& path, uint64_t mountId) {
+  RescanMountTable();
   const std::vector<MountEntry>& table = CurrentMountTable();
   auto own = std::find_if(table.begin(), table.end(),
                           [&](const MountEntry& m) { return m.mountId == mountId && m.mountPoint == path; });
@@ -189,8 +191,6 @@ void Identify(int fd, uint64_t& device, uint64_t& mountId) {
 
 Ref<FolderItem> FolderItem::OpenRoot() const {
   if (!mountId_) throw IOException(Quoted(path_) + " is not a mounted volume", ENODEV);
-  // The table as it stands now tells what covers the path, if anything does.
-  RescanMountTable();
   int fd = open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     int error = errno;
