@@ -174,36 +174,34 @@ std::string CoveringMountPoint(const std::string& path, uint64_t mountId) {
   return covering;
 }
 
-// The device number and, where the kernel tells it, the mount id of an open file.
-void Identify(int fd, uint64_t& device, uint64_t& mountId) {
+// A kernel without statx, or without mount ids in it, leaves the device alone.
+MountIdentity Identify(int fd) {
   struct statx sx {};
-  if (statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_MNT_ID, &sx) == 0) {
-    device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
-    mountId = (sx.stx_mask & STATX_MNT_ID) ? sx.stx_mnt_id : 0;
-    return;
-  }
+  if (statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_MNT_ID, &sx) == 0)
+    return {(sx.stx_mask & STATX_MNT_ID) ? sx.stx_mnt_id : 0, makedev(sx.stx_dev_major, sx.stx_dev_minor)};
   struct stat st {};
-  device = fstat(fd, &st) == 0 ? st.st_dev : 0;
-  mountId = 0;
+  return {0, fstat(fd, &st) == 0 ? st.st_dev : 0};
 }
 
 }  // namespace
 
+bool SameMount(const MountIdentity& mounted, const MountIdentity& opened) {
+  return opened.mountId ? opened.mountId == mounted.mountId : opened.device == mounted.device;
+}
+
 Ref<FolderItem> FolderItem::OpenRoot() const {
-  if (!mountId_) throw IOException(Quoted(path_) + " is not a mounted volume", ENODEV);
+  if (!mount_.mountId) throw IOException(Quoted(path_) + " is not a mounted volume", ENODEV);
   int fd = open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     int error = errno;
-    std::string covering = CoveringMountPoint(path_, mountId_);
+    std::string covering = CoveringMountPoint(path_, mount_.mountId);
     if (!covering.empty())
       throw IOException(Quoted(path_) + " is covered by the file system mounted on " + Quoted(covering), error);
     throw IOException(Quoted(path_) + ": " + std::strerror(error), error);
   }
   Ref<OpenFolder> folder(new OpenFolder(fd, path_));
-  uint64_t device = 0, mountId = 0;
-  Identify(fd, device, mountId);
-  if (device != device_ || (mountId && mountId != mountId_)) {
-    std::string covering = CoveringMountPoint(path_, mountId_);
+  if (!SameMount(mount_, Identify(fd))) {
+    std::string covering = CoveringMountPoint(path_, mount_.mountId);
     if (!covering.empty())
       throw IOException(Quoted(path_) + " is covered by the file system mounted on " + Quoted(covering), ENODEV);
     throw IOException(Quoted(path_) + " no longer leads to the volume that was mounted there", ENODEV);
@@ -211,8 +209,7 @@ Ref<FolderItem> FolderItem::OpenRoot() const {
   Ref<FolderItem> root(new FolderItem(path_, displayName_));
   root->anchor_ = folder;
   root->name_ = ".";
-  root->mountId_ = mountId_;
-  root->device_ = device_;
+  root->mount_ = mount_;
   if (VolumeRootOpenedHook()) VolumeRootOpenedHook()(path_);
   return root;
 }
@@ -231,8 +228,7 @@ Ref<FolderItem> Volume(int32_t index) {
   // folder's name serves; the root's folder has none.
   std::string name = mount.mountPoint == "/" ? RootLabel(mount.source) : std::string{};
   Ref<FolderItem> volume(new FolderItem(mount.mountPoint, std::move(name)));
-  volume->mountId_ = mount.mountId;
-  volume->device_ = mount.device;
+  volume->mount_ = {mount.mountId, mount.device};
   return volume;
 }
 

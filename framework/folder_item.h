@@ -27,6 +27,20 @@ class OpenFolder : public Object {
   std::string path_;
 };
 
+// What tells one mount from another: the kernel's id of the mount (0 where
+// it reported none) and the device number that files on it report.
+struct MountIdentity {
+  uint64_t mountId = 0;
+  uint64_t device = 0;
+};
+
+// Whether an open folder that reports `opened` lies on the mount the mount
+// table gave as `mounted`. The mount id decides wherever the kernel reports one: a bind
+// mount shares its device number, and btrfs gives the files of each
+// subvolume, the top level included, a device number of their own that the
+// mount table never shows. Only without a mount id does the device decide.
+bool SameMount(const MountIdentity& mounted, const MountIdentity& opened);
+
 // A path that may or may not name something. No call follows a symbolic
 // link at the item itself: a link is taken as the link.
 class FolderItem : public Object {
@@ -52,7 +66,7 @@ class FolderItem : public Object {
   int32_t LastErrorCode() const { return lastError_; }
 
   // For a volume: its root folder, opened once and checked to be the root of
-  // that very mount (the mount id and device number the mount table gave),
+  // that very mount (SameMount with what the mount table gave),
   // not a folder of a file system mounted over it or of the one beneath.
   // The open folder keeps the volume busy, so an ordinary unmount waits for
   // it. Raises IOException saying what is wrong; also for an item that is
@@ -73,8 +87,7 @@ class FolderItem : public Object {
   std::string displayName_;
   Ref<OpenFolder> anchor_;  // nil: `path_` is used as it stands
   std::string name_;        // in `anchor_`; "." for the open folder itself
-  uint64_t mountId_ = 0;    // of a volume; 0 for any other item
-  uint64_t device_ = 0;
+  MountIdentity mount_;     // of a volume; mount id 0 for any other item
   int32_t lastError_ = 0;
 };
 

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libgl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick python3
-  util-linux fonts-dejavu-core fonts-dejavu-extra
+  util-linux btrfs-progs fonts-dejavu-core fonts-dejavu-extra
 )
 
 missing=()

@@ -1,5 +1,5 @@
 // The device's mount changes between the search and the last Next, on real
-// tmpfs mounts in a private mount namespace with the real start-up chain.
+// mounts in a private mount namespace with the real start-up chain.
 // The file lands on the device itself or nowhere, and the wizard says which:
 // "setup is complete" only with the file on the device.
 #include <fcntl.h>
@@ -28,12 +28,12 @@ constexpr const char* kWritten = "USE_THIS_FILE=yes\nREGION=0\nSSID=Home Net\nKE
 constexpr const char* kLeftover = ".SETTINGS.TXT.a1B2c3";
 
 struct Scene {
-  std::unique_ptr<TmpfsVolume> device;  // the one the search found
-  int deviceRoot = -1;                  // held by the test, to read the device wherever it went
-  std::unique_ptr<TmpfsVolume> other;   // mounted later, another volume
-  std::unique_ptr<TmpfsVolume> again;   // the device plugged in again
-  std::string coveredAt;                // the folder a covering mount put at the device's path
-  std::string movedFrom;                // the device's folder before its parent was renamed
+  std::unique_ptr<MountedVolume> device;  // the one the search found
+  int deviceRoot = -1;                    // held by the test, to read the device wherever it went
+  std::unique_ptr<TmpfsVolume> other;     // mounted later, another volume
+  std::unique_ptr<TmpfsVolume> again;     // the device plugged in again
+  std::string coveredAt;                  // the folder a covering mount put at the device's path
+  std::string movedFrom;                  // the device's folder before its parent was renamed
 };
 
 // A tmpfs over the folder that holds the device's mount point, with a plain
@@ -42,6 +42,16 @@ void Cover(Scene& s) {
   ASSERT_EQ(mount("tmpfs", s.device->Parent().c_str(), "tmpfs", 0, "size=1m"), 0) << std::strerror(errno);
   s.coveredAt = s.device->Path();
   ASSERT_EQ(mkdir(s.coveredAt.c_str(), 0755), 0);
+}
+// A folder of the device itself over the folder that holds the device's
+// mount point, with a plain folder of the device's name in it: the path leads
+// to the device, but in another mount and not to its root.
+void CoverWithTheDevice(Scene& s) {
+  const std::string folder = s.device->Path() + "/Elsewhere";
+  s.coveredAt = s.device->Path();
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((folder + "/" + std::filesystem::path(s.coveredAt).filename().string()).c_str(), 0755), 0);
+  ASSERT_EQ(mount(folder.c_str(), s.device->Parent().c_str(), nullptr, MS_BIND, nullptr), 0) << std::strerror(errno);
 }
 void Uncover(Scene& s) { ASSERT_EQ(umount2(s.device->Parent().c_str(), 0), 0) << std::strerror(errno); }
 
@@ -81,6 +91,14 @@ void UnmountDuringTheWrite(Scene& s) {
   });
 }
 
+void Unchanged(Scene&) {}
+
+std::unique_ptr<MountedVolume> Tmpfs() { return std::make_unique<TmpfsVolume>("WaveRelay"); }
+// btrfs reports a device number of each subvolume's own, the top level's
+// included, never the one the mount table gives.
+std::unique_ptr<MountedVolume> BtrfsTopLevel() { return std::make_unique<BtrfsVolume>("WAVERELAY"); }
+std::unique_ptr<MountedVolume> BtrfsSubvolume() { return std::make_unique<BtrfsVolume>("WAVERELAY", "sv"); }
+
 struct Change {
   const char* name;
   void (*make)(Scene&);  // just before the last Next
@@ -88,15 +106,20 @@ struct Change {
   void (*undo)(Scene&);  // before Next is pressed again
   const char* deviceAfter;  // what the device found by the search holds in the end
   bool writtenThere;        // SETTINGS.TXT among it, as written
+  std::unique_ptr<MountedVolume> (*mountDevice)() = Tmpfs;  // the device, before the search
 };
 
 const Change kChanges[] = {
     {"CoveredDevice", Cover, "is covered by the file system mounted on", Uncover, "SETTINGS.TXT", true},
+    {"CoveredByAFolderOfTheDeviceItself", CoverWithTheDevice, "is covered by the file system mounted on", Uncover,
+     "Elsewhere SETTINGS.TXT", true},
     {"ParentRenamedAfterTheSearch", RenameParent, nullptr, nullptr, "SETTINGS.TXT", true},
     {"PluggedInAgainAfterAnotherVolume", PlugInAgain, nullptr, nullptr, "", false},
     {"LeftoverTemporaryFileRemoved", LeaveLeftovers, nullptr, nullptr, ".SETTINGS.TXT.notes SETTINGS.TXT notes.txt",
      true},
     {"LazyUnmountDuringTheWrite", UnmountDuringTheWrite, nullptr, nullptr, "SETTINGS.TXT", true},
+    {"BtrfsTopLevel", Unchanged, nullptr, nullptr, "SETTINGS.TXT", true, BtrfsTopLevel},
+    {"BtrfsSubvolume", Unchanged, nullptr, nullptr, "SETTINGS.TXT", true, BtrfsSubvolume},
 };
 
 void PrintTo(const Change& c, std::ostream* os) { *os << c.name; }
@@ -108,7 +131,7 @@ TEST_P(MountChangeTest, TheFileIsOnTheDeviceOrTheWizardSaysItIsNot) {
   const std::string outcome = RunInPrivateMountNamespace(
       [&change] {
         Scene s;
-        s.device = std::make_unique<TmpfsVolume>("WaveRelay");
+        s.device = change.mountDevice();
         if (!s.device->Mounted()) return;
         s.deviceRoot = open(s.device->Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         ASSERT_GE(s.deviceRoot, 0);
@@ -117,9 +140,11 @@ TEST_P(MountChangeTest, TheFileIsOnTheDeviceOrTheWizardSaysItIsNot) {
         WatchSeams(seen);
         ScriptedUser user;
         WalkToLastNext(user, c, "pass word 1", seen);
+        std::string deviceBeforeNext;
         user.Then("the mount changed before the last Next", [] { return true; },
                   [&] {
                     change.make(s);
+                    deviceBeforeNext = Listing(s.deviceRoot);
                     Click(Widget("cmdConfirm"));
                   });
         if (change.refusal) {
@@ -133,7 +158,7 @@ TEST_P(MountChangeTest, TheFileIsOnTheDeviceOrTheWizardSaysItIsNot) {
                 EXPECT_EQ(Wizard().lblPrompt()->Caption(), Text(c, 18));
                 EXPECT_TRUE(Shows("cmdConfirm"));
                 EXPECT_FALSE(Shows("cmdExit"));
-                EXPECT_EQ(Listing(s.deviceRoot), "") << "nothing on the device yet";
+                EXPECT_EQ(Listing(s.deviceRoot), deviceBeforeNext) << "nothing on the device yet";
                 EXPECT_EQ(Listing(s.coveredAt), "") << "nothing in the folder that covers the device";
                 change.undo(s);
                 Click(Widget("cmdConfirm"));

@@ -1,5 +1,6 @@
 #include "e2e/private_mount.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -23,6 +25,56 @@ namespace e2e {
 namespace {
 
 std::string SystemError(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
+// Runs a command to its end; false, with the command and what it printed
+// recorded as a failure, unless it succeeded.
+bool RunCommand(const std::vector<std::string>& command) {
+  std::vector<char*> argv;
+  std::string line;
+  for (const std::string& word : command) {
+    argv.push_back(const_cast<char*>(word.c_str()));
+    line += (line.empty() ? "" : " ") + word;
+  }
+  argv.push_back(nullptr);
+  int output[2];
+  if (pipe2(output, O_CLOEXEC) != 0) {
+    ADD_FAILURE() << SystemError("pipe2");
+    return false;
+  }
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) {
+    ADD_FAILURE() << SystemError("fork");
+    close(output[0]);
+    close(output[1]);
+    return false;
+  }
+  if (child == 0) {
+    dup2(output[1], STDOUT_FILENO);
+    dup2(output[1], STDERR_FILENO);
+    execvp(argv[0], argv.data());
+    dprintf(STDERR_FILENO, "%s: %s", argv[0], std::strerror(errno));
+    _exit(127);
+  }
+  close(output[1]);
+  std::string printed;
+  std::array<char, 4096> buffer;
+  for (ssize_t n; (n = read(output[0], buffer.data(), buffer.size())) != 0;) {
+    if (n > 0) printed.append(buffer.data(), static_cast<size_t>(n));
+    else if (errno != EINTR) break;
+  }
+  close(output[0]);
+  int status = 0;
+  if (waitpid(child, &status, 0) != child) {
+    ADD_FAILURE() << SystemError(line.c_str());
+    return false;
+  }
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+  const std::string ending =
+      WIFEXITED(status) ? "exit " + std::to_string(WEXITSTATUS(status)) : "signal " + std::to_string(WTERMSIG(status));
+  ADD_FAILURE() << line << " failed (" << ending << "): " << printed;
+  return false;
+}
 
 // In the child: a namespace of its own, with nothing propagating back to the
 // host. This must come before Qt starts any thread.
@@ -69,7 +121,7 @@ std::string RunInPrivateMountNamespace(const std::function<void()>& scenario, in
   return "ended oddly";
 }
 
-TmpfsVolume::TmpfsVolume(const std::string& name, const std::string& options) {
+MountedVolume::MountedVolume(const std::string& name) {
   std::string pattern = (std::filesystem::temp_directory_path() / "waverelay-e2e-XXXXXX").string();
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
@@ -80,14 +132,9 @@ TmpfsVolume::TmpfsVolume(const std::string& name, const std::string& options) {
   parent_ = buffer.data();
   path_ = parent_ + "/" + name;
   std::filesystem::create_directory(path_);
-  if (mount("tmpfs", path_.c_str(), "tmpfs", 0, options.c_str()) != 0) {
-    ADD_FAILURE() << SystemError(("mounting a tmpfs on " + path_).c_str());
-    return;
-  }
-  mounted_ = true;
 }
 
-TmpfsVolume::~TmpfsVolume() {
+MountedVolume::~MountedVolume() {
   if (mounted_) Unmount();
   if (!parent_.empty()) {
     std::error_code ignored;
@@ -95,7 +142,43 @@ TmpfsVolume::~TmpfsVolume() {
   }
 }
 
-void TmpfsVolume::Unmount() {
+TmpfsVolume::TmpfsVolume(const std::string& name, const std::string& options) : MountedVolume(name) {
+  if (Path().empty()) return;
+  if (mount("tmpfs", Path().c_str(), "tmpfs", 0, options.c_str()) != 0) {
+    ADD_FAILURE() << SystemError(("mounting a tmpfs on " + Path()).c_str());
+    return;
+  }
+  mounted_ = true;
+}
+
+BtrfsVolume::BtrfsVolume(const std::string& name, const std::string& subvolume) : MountedVolume(name) {
+  if (Path().empty()) return;
+  // Above mkfs.btrfs's least size; sparse, so it costs what btrfs writes.
+  constexpr std::uintmax_t kImageBytes = 128u << 20;
+  const std::string image = Parent() + "/btrfs.img";
+  std::ofstream(image, std::ios::binary).close();
+  std::error_code error;
+  std::filesystem::resize_file(image, kImageBytes, error);
+  if (error) {
+    ADD_FAILURE() << "making " << image << ": " << error.message();
+    return;
+  }
+  if (!RunCommand({"mkfs.btrfs", "-q", "-L", name, image})) return;
+  // mount's loop devices clear themselves once the file system is unmounted.
+  std::string options = "loop";
+  if (!subvolume.empty()) {
+    const std::string top = Parent() + "/top";
+    std::filesystem::create_directory(top);
+    if (!RunCommand({"mount", "-o", options, image, top})) return;
+    const bool made = RunCommand({"btrfs", "-q", "subvolume", "create", top + "/" + subvolume});
+    if (umount2(top.c_str(), 0) != 0) ADD_FAILURE() << SystemError(("unmounting " + top).c_str());
+    if (!made) return;
+    options += ",subvol=" + subvolume;
+  }
+  mounted_ = RunCommand({"mount", "-o", options, image, Path()});
+}
+
+void MountedVolume::Unmount() {
   if (umount2(path_.c_str(), 0) != 0) {
     ADD_FAILURE() << SystemError(("unmounting " + path_).c_str());
     return;
@@ -103,7 +186,7 @@ void TmpfsVolume::Unmount() {
   mounted_ = false;
 }
 
-void TmpfsVolume::Detach() {
+void MountedVolume::Detach() {
   if (umount2(path_.c_str(), MNT_DETACH) != 0) {
     ADD_FAILURE() << SystemError(("detaching " + path_).c_str());
     return;
@@ -111,12 +194,12 @@ void TmpfsVolume::Detach() {
   mounted_ = false;
 }
 
-void TmpfsVolume::Moved(const std::string& parent) {
+void MountedVolume::Moved(const std::string& parent) {
   path_ = parent + path_.substr(parent_.size());
   parent_ = parent;
 }
 
-void TmpfsVolume::Remount(bool readOnly) {
+void MountedVolume::Remount(bool readOnly) {
   if (mount(nullptr, path_.c_str(), nullptr, MS_REMOUNT | (readOnly ? MS_RDONLY : 0), nullptr) != 0)
     ADD_FAILURE() << SystemError(("remounting " + path_).c_str());
 }
@@ -130,7 +213,7 @@ std::string Listing(const std::string& folder) {
   return joined;
 }
 
-AsOrdinaryUser::AsOrdinaryUser(const TmpfsVolume& volume) {
+AsOrdinaryUser::AsOrdinaryUser(const MountedVolume& volume) {
   // The way down to the mount point must be open to the user.
   if (chmod(volume.Parent().c_str(), 0755) != 0 || lchown(volume.Path().c_str(), kId, kId) != 0) {
     ADD_FAILURE() << SystemError(("handing " + volume.Path() + " to the user").c_str());

@@ -1,5 +1,5 @@
 // Real mounts for end-to-end tests: each scenario runs in a child process
-// with a private mount namespace, so its tmpfs mounts never reach the host.
+// with a private mount namespace, so its mounts never reach the host.
 #pragma once
 
 #include <functional>
@@ -13,14 +13,13 @@ namespace e2e {
 // `limitSeconds` is killed.
 std::string RunInPrivateMountNamespace(const std::function<void()>& scenario, int limitSeconds);
 
-// A tmpfs mounted on a folder named `name` in a fresh temporary folder;
-// unmounted and removed when it goes.
-class TmpfsVolume {
+// A file system mounted on a folder named `name` in a fresh temporary folder;
+// unmounted and removed when it goes. What is mounted is the subclass's.
+class MountedVolume {
  public:
-  explicit TmpfsVolume(const std::string& name, const std::string& options = "size=1m,mode=0755");
-  ~TmpfsVolume();
-  TmpfsVolume(const TmpfsVolume&) = delete;
-  TmpfsVolume& operator=(const TmpfsVolume&) = delete;
+  virtual ~MountedVolume();
+  MountedVolume(const MountedVolume&) = delete;
+  MountedVolume& operator=(const MountedVolume&) = delete;
 
   const std::string& Path() const { return path_; }
   bool Mounted() const { return mounted_; }
@@ -35,10 +34,27 @@ class TmpfsVolume {
   // Remounts in place, read-only or writable again.
   void Remount(bool readOnly);
 
+ protected:
+  // Makes the folders; empty paths when that failed.
+  explicit MountedVolume(const std::string& name);
+  bool mounted_ = false;
+
  private:
   std::string parent_;
   std::string path_;
-  bool mounted_ = false;
+};
+
+class TmpfsVolume : public MountedVolume {
+ public:
+  explicit TmpfsVolume(const std::string& name, const std::string& options = "size=1m,mode=0755");
+};
+
+// A btrfs file system labelled `name`, in an image file beside the mount
+// point on a loop device that goes with the last unmount. Mounted is its top
+// level or, given `subvolume`, a subvolume of that name made first.
+class BtrfsVolume : public MountedVolume {
+ public:
+  explicit BtrfsVolume(const std::string& name, const std::string& subvolume = {});
 };
 
 // Drops root's rights for the user's part of a scenario: the volume, and
@@ -47,7 +63,7 @@ class TmpfsVolume {
 // clean-up. A lock (no write permission) then binds as it does for users.
 class AsOrdinaryUser {
  public:
-  explicit AsOrdinaryUser(const TmpfsVolume& volume);
+  explicit AsOrdinaryUser(const MountedVolume& volume);
   ~AsOrdinaryUser();
   AsOrdinaryUser(const AsOrdinaryUser&) = delete;
   AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using fw::FolderItem;
+using fw::MountIdentity;
 using fw::Ref;
 
 class FolderItemTest : public ::testing::Test {
@@ -123,6 +125,26 @@ TEST_F(FolderItemTest, DeleteKeepsItsOutcome) {
     EXPECT_EQ(item->Exists(), !c.gone) << c.name;
   }
   EXPECT_TRUE(fs::exists(target)) << "deleting a link removed its target";
+}
+
+// The mount table's line for a btrfs mount gives 0:41; its files report
+// 0:42 at the top level and 0:43 in a subvolume.
+TEST(SameMount, TheMountIdDecidesWhereTheKernelReportsOneElseTheDevice) {
+  struct Case {
+    const char* what;
+    MountIdentity opened;
+    bool same;
+  };
+  const MountIdentity mounted{68, makedev(0, 41)};
+  for (const Case& c : {
+           Case{"the mount's own identity", {68, makedev(0, 41)}, true},
+           Case{"the same mount, its files on a device number of their own (btrfs)", {68, makedev(0, 42)}, true},
+           Case{"another mount of the same device (a bind mount)", {69, makedev(0, 41)}, false},
+           Case{"another mount of another device", {70, makedev(0, 50)}, false},
+           Case{"no mount id reported, the same device", {0, makedev(0, 41)}, true},
+           Case{"no mount id reported, another device", {0, makedev(0, 43)}, false},
+       })
+    EXPECT_EQ(fw::SameMount(mounted, c.opened), c.same) << c.what;
 }
 
 }  // namespace
