@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/start_failure.h"
 #include "framework/window_registry.h"
 
 namespace fw {
@@ -50,9 +51,10 @@ void PresentReport(const std::string& type, const std::string& message) {
   box.exec();
 }
 
-// While the toolkit starts, its messages are held back: when it cannot open a
-// display it ends with a fatal message (and would abort), and then the one
-// line of ours is all the user needs. Otherwise they are passed on unchanged.
+// While the toolkit starts, its messages are held back: when it cannot start
+// it ends with a fatal message (and would abort), and then one line of ours,
+// worded from what it said, is all the user needs. Otherwise they are passed
+// on unchanged.
 struct HeldMessage {
   QtMsgType type;
   QByteArray file, function, category;
@@ -61,13 +63,17 @@ struct HeldMessage {
 };
 std::vector<HeldMessage> heldMessages;
 
+[[noreturn]] void FailStart(const QString& fatal) {
+  std::vector<ToolkitMessage> said;
+  for (const HeldMessage& m : heldMessages) said.push_back({m.category.toStdString(), m.text.toStdString()});
+  const std::string line = StartFailureLine(State().programName, said, fatal.toStdString());
+  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fflush(stderr);
+  std::_Exit(1);  // the toolkit is half made: no destructor may run
+}
+
 void HoldToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (type == QtFatalMsg) {
-    std::fprintf(stderr, "%s: no display could be opened; start the program from a desktop session.\n",
-                 State().programName.c_str());
-    std::fflush(stderr);
-    std::_Exit(1);  // the toolkit is half made: no destructor may run
-  }
+  if (type == QtFatalMsg) FailStart(text);
   heldMessages.push_back({type, context.file, context.function, context.category, context.line, text});
 }
 
@@ -75,6 +81,9 @@ std::unique_ptr<QApplication> StartToolkit(RuntimeState& s) {
   s.toolkitArgv[0] = s.programName.data();
   const QtMessageHandler previous = qInstallMessageHandler(&HoldToolkitMessage);
   auto app = std::make_unique<QApplication>(s.toolkitArgc, s.toolkitArgv);
+  // A platform may start without a screen; the toolkit would abort at the first window.
+  if (!QGuiApplication::primaryScreen())
+    FailStart(QStringLiteral("the platform plugin \"%1\" found no screen").arg(QGuiApplication::platformName()));
   qInstallMessageHandler(previous);
   for (const HeldMessage& m : std::exchange(heldMessages, {})) {
     auto orNull = [](const QByteArray& b) { return b.isNull() ? nullptr : b.constData(); };

@@ -26,8 +26,9 @@ using ExceptionHelper = Ref<RuntimeException> (*)(void (*routine)(void*), void* 
 
 // Creates the toolkit's application object (once) and makes the framework's
 // own classes known. The toolkit is handed the program's name and nothing
-// else, so no option of its own can act. Without a display the process ends
-// with status 1 and one line on stderr.
+// else, so no option of its own can act. When the toolkit cannot start (no
+// display, a window system it cannot load) the process ends with status 1 and
+// one line on stderr saying which.
 void RuntimeInit(std::string_view programName);
 // The name given to RuntimeInit; it prefixes the framework's own reports.
 const std::string& RuntimeProgramName();

@@ -12,6 +12,7 @@
 
 #include "framework/exceptions.h"
 #include "framework/runtime.h"
+#include "framework/start_failure.h"
 #include "framework/strings.h"
 
 namespace {
@@ -184,6 +185,65 @@ TEST_F(RuntimeLoopDeathTest, OtherExceptionEndsTheLoopAndTheRunFails) {
         ExitWithRuntimeCode();
       },
       testing::ExitedWithCode(1), "presented exception: boom");
+}
+
+// What Qt 6.4 says when it cannot start, as seen on the real program.
+const char kNoPluginStarted[] =
+    "This application failed to start because no Qt platform plugin could be initialized. Reinstalling the "
+    "application may fix this problem.\n\nAvailable platform plugins are: minimal, offscreen, xcb.\n";
+const fw::ToolkitMessage kNotFound{"qt.qpa.plugin", "Could not find the Qt platform plugin \"bogus\" in \"\""};
+const fw::ToolkitMessage kWaylandNotFound{"qt.qpa.plugin",
+                                          "Could not find the Qt platform plugin \"wayland\" in \"\""};
+const fw::ToolkitMessage kXcbNotStarted{"qt.qpa.plugin",
+                                        "Could not load the Qt platform plugin \"xcb\" in \"\" even though it was found."};
+const fw::ToolkitMessage kRuntimeDir{"default", "QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/tmp/r'"};
+
+struct StartFailureCase {
+  const char* what;
+  std::vector<fw::ToolkitMessage> said;
+  const char* fatal;
+  const char* line;
+};
+
+TEST(StartFailureTest, SaysNoDisplayOnlyWhenThereWasNoneElseWhatFailed) {
+  const std::string noDisplay = "prog: no display could be opened; start the program from a desktop session.";
+  const std::string failed = "prog: the window system could not be started: ";
+  const StartFailureCase cases[] = {
+      {"xcb, no display named", {{"qt.qpa.xcb", "could not connect to display "}, kXcbNotStarted},
+       kNoPluginStarted, ""},
+      {"xcb, display unreachable", {{"qt.qpa.xcb", "could not connect to display :777"}, kXcbNotStarted},
+       kNoPluginStarted, ""},
+      {"wayland, nothing to connect to",
+       {{"default", "Failed to create wl_display (No such file or directory)"},
+        {"qt.qpa.plugin", "Could not load the Qt platform plugin \"wayland\" in \"\" even though it was found."}},
+       kNoPluginStarted, ""},
+      {"a plugin that gives up by itself for want of a display", {}, "Failed to create wl_display", ""},
+      {"plugin not installed", {kNotFound}, kNoPluginStarted, "the platform plugin \"bogus\" is not installed."},
+      {"not installed, then no display for the next",
+       {kWaylandNotFound, {"qt.qpa.xcb", "could not connect to display "}, kXcbNotStarted},
+       kNoPluginStarted,
+       "the platform plugin \"wayland\" is not installed; the platform plugin \"xcb\" could not be started "
+       "(could not connect to display)."},
+      {"found, failed for another reason",
+       {kRuntimeDir, {"qt.qpa.plugin", "xcb-cursor0 is needed to load the Qt xcb platform plugin."},
+        kXcbNotStarted},
+       kNoPluginStarted,
+       "the platform plugin \"xcb\" could not be started (xcb-cursor0 is needed to load the Qt xcb platform "
+       "plugin)."},
+      {"found, failed silently", {kXcbNotStarted}, kNoPluginStarted,
+       "the platform plugin \"xcb\" could not be started."},
+      {"a plugin's own fatal message", {kRuntimeDir}, "Could not find DRM device!", "Could not find DRM device!"},
+      {"a fatal message over lines", {}, "EGL error\n  at start\n", "EGL error at start."},
+      {"no plugin tried", {}, kNoPluginStarted,
+       "This application failed to start because no Qt platform plugin could be initialized. Reinstalling the "
+       "application may fix this problem."},
+      {"no reason at all", {}, "", "the toolkit gave no reason."},
+  };
+  for (const StartFailureCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string line = fw::StartFailureLine("prog", c.said, c.fatal);
+    EXPECT_EQ(line, *c.line ? failed + c.line : noDisplay);
+  }
 }
 
 struct StringCase {
