@@ -2,10 +2,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -18,36 +20,66 @@
 namespace fw {
 namespace {
 
-IOException Error(const char* what, const std::string& path, int error) {
-  return IOException(std::string(what) + " \"" + path + "\": " + std::strerror(error), error);
+IOException Error(const char* what, const std::string& path, int error, const std::string& reason = {}) {
+  return IOException(std::string(what) + " \"" + path + "\": " + (reason.empty() ? std::strerror(error) : reason),
+                     error, reason);
 }
 
 // Some file systems (and special files) have nothing to synchronise and say
 // so with EINVAL; that is no failure to store the data.
 bool Synced(int fd) { return fsync(fd) == 0 || errno == EINVAL; }
 
-// The hidden name of a replacement of `name` in the making: "." name "."
-// and six letters or digits.
-constexpr size_t kTagLength = 6;
-constexpr std::string_view kTagAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+// The hidden name of a replacement of `name` in the making: "." name ".new-",
+// sixteen lower-case hex digits and ".partial". Only names of exactly this
+// shape are ever taken for ours; a person names files otherwise.
+constexpr std::string_view kMarker = ".new-";
+constexpr std::string_view kSuffix = ".partial";
+constexpr size_t kTagLength = 16;
+constexpr std::string_view kTagDigits = "0123456789abcdef";
 
-std::string TemporaryPrefix(const std::string& name) { return "." + name + "."; }
+std::string TemporaryPrefix(const std::string& name) { return "." + name + std::string(kMarker); }
 
 bool IsTemporaryOf(std::string_view entry, const std::string& name) {
   const std::string prefix = TemporaryPrefix(name);
-  if (entry.size() != prefix.size() + kTagLength || entry.substr(0, prefix.size()) != prefix) return false;
-  return entry.substr(prefix.size()).find_first_not_of(kTagAlphabet) == std::string_view::npos;
+  if (entry.size() != prefix.size() + kTagLength + kSuffix.size() || !entry.starts_with(prefix) ||
+      !entry.ends_with(kSuffix))
+    return false;
+  return entry.substr(prefix.size(), kTagLength).find_first_not_of(kTagDigits) == std::string_view::npos;
 }
 
+// Drawn afresh for each name, so processes forked from one another never
+// share a sequence of names.
 std::string NewTemporaryName(const std::string& name) {
-  static std::mt19937_64 random{std::random_device{}()};
+  std::random_device random;
   std::string tag;
-  for (size_t i = 0; i < kTagLength; ++i) tag += kTagAlphabet[random() % kTagAlphabet.size()];
-  return TemporaryPrefix(name) + tag;
+  for (size_t i = 0; i < kTagLength; i += 8) {
+    for (uint32_t bits = random(), n = 0; n < 8; ++n, bits >>= 4) tag += kTagDigits[bits & 0xF];
+  }
+  return TemporaryPrefix(name) + tag + std::string(kSuffix);
 }
 
-// Removes the plain files that an unfinished replacement of `name` left in
-// the folder. Best effort: what cannot be removed stays, as it did before.
+// Whether `name` in `folder` still leads to the very file open at `fd`.
+bool StillNamed(int folder, const std::string& name, int fd) {
+  struct stat byName {}, open {};
+  return fstatat(folder, name.c_str(), &byName, AT_SYMLINK_NOFOLLOW) == 0 && fstat(fd, &open) == 0 &&
+         byName.st_dev == open.st_dev && byName.st_ino == open.st_ino;
+}
+
+// A writer holds an exclusive lock on its temporary file for as long as it
+// lives, and the system drops the lock when the writer dies however it dies.
+// A file that cannot be opened or locked for any other reason is no proof
+// of a dead writer and stays.
+void RemoveIfAbandoned(int folder, const std::string& name) {
+  int fd = openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(folder, name, fd))
+    unlinkat(folder, name.c_str(), 0);
+  close(fd);
+}
+
+// Removes the temporary files that replacements of `name` left when their
+// writers died (a crash, a kill). Best effort: what cannot be removed stays.
 void RemoveLeftovers(int folder, const std::string& name) {
   int listed = dup(folder);
   if (listed < 0) return;
@@ -57,14 +89,24 @@ void RemoveLeftovers(int folder, const std::string& name) {
     return;
   }
   rewinddir(entries.get());
-  std::vector<std::string> leftovers;
+  std::vector<std::string> candidates;
   while (dirent* entry = readdir(entries.get())) {
     struct stat st {};
     if (IsTemporaryOf(entry->d_name, name) && fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
         S_ISREG(st.st_mode))
-      leftovers.push_back(entry->d_name);
+      candidates.push_back(entry->d_name);
   }
-  for (const std::string& leftover : leftovers) unlinkat(folder, leftover.c_str(), 0);
+  for (const std::string& candidate : candidates) RemoveIfAbandoned(folder, candidate);
+}
+
+// Locks a temporary file just created, and tells whether it is still there
+// under its name: a clean-up may have locked and removed it in between.
+// Where the file system has no locks, no clean-up can lock it either, so it
+// is left alone all the same.
+bool HeldAsOurs(int folder, const std::string& temporary, int fd) {
+  while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+  }
+  return StillNamed(folder, temporary, fd);
 }
 
 }  // namespace
@@ -111,9 +153,11 @@ Ref<TextOutputStream> TextOutputStream::CreateReplacing(const Ref<FolderItem>& f
     std::string temporary = NewTemporaryName(name);
     int fd = openat(folder->Descriptor(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
                     0644);
-    if (fd >= 0)
+    if (fd < 0 && errno != EEXIST) throw Error("Cannot replace", path, errno);
+    if (fd < 0) continue;
+    if (HeldAsOurs(folder->Descriptor(), temporary, fd))
       return Ref<TextOutputStream>(new TextOutputStream(fd, path, folder, std::move(name), std::move(temporary)));
-    if (errno != EEXIST) throw Error("Cannot replace", path, errno);
+    close(fd);
   }
   throw Error("Cannot replace", path, EEXIST);
 }
@@ -135,27 +179,42 @@ void TextOutputStream::Close() {
   closed_ = true;
   if (fd_ < 0) Fail("Cannot write", failedError_ ? failedError_ : EBADF);
   if (!Synced(fd_)) Fail("Cannot write", errno);
+  // The lock lasts while any descriptor of the file is open: this one keeps
+  // clean-ups away from the temporary file until it has its name.
+  if (!temporaryName_.empty() && (held_ = fcntl(fd_, F_DUPFD_CLOEXEC, 0)) < 0) Fail("Cannot write", errno);
   // close() can report a write the device refused.
   if (close(std::exchange(fd_, -1)) != 0) Fail("Cannot write", errno);
   if (temporaryName_.empty()) return;
   const int folder = folder_->Descriptor();
   // renameat() puts the new file in place of whatever stands at the name, a
   // symbolic link included, in one step.
-  if (renameat(folder, temporaryName_.c_str(), folder, name_.c_str()) != 0) Fail("Cannot replace", errno);
+  if (renameat(folder, temporaryName_.c_str(), folder, name_.c_str()) != 0) {
+    const int error = errno;
+    if (error == ENOENT && !StillNamed(folder, temporaryName_, held_))
+      Fail("Cannot replace", error,
+           "The new file \"" + temporaryName_ + "\" was removed by another program before it could replace " + name_ +
+               ".");
+    Fail("Cannot replace", error);
+  }
   temporaryName_.clear();
+  close(std::exchange(held_, -1));
   if (!Synced(folder)) Fail("Cannot replace", errno);
 }
 
-void TextOutputStream::Fail(const char* what, int error) {
+void TextOutputStream::Fail(const char* what, int error, const std::string& reason) {
   failedError_ = error;
   Discard();
-  throw Error(what, path_, error);
+  throw Error(what, path_, error, reason);
 }
 
 void TextOutputStream::Discard() noexcept {
-  if (fd_ >= 0) close(std::exchange(fd_, -1));
-  if (!temporaryName_.empty()) unlinkat(folder_->Descriptor(), temporaryName_.c_str(), 0);
+  // Whatever now stands at the temporary name is removed only if it is ours.
+  const int own = fd_ >= 0 ? fd_ : held_;
+  if (!temporaryName_.empty() && StillNamed(folder_->Descriptor(), temporaryName_, own))
+    unlinkat(folder_->Descriptor(), temporaryName_.c_str(), 0);
   temporaryName_.clear();
+  if (fd_ >= 0) close(std::exchange(fd_, -1));
+  if (held_ >= 0) close(std::exchange(held_, -1));
 }
 
 }  // namespace fw

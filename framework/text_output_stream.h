@@ -16,10 +16,12 @@ class TextOutputStream : public Object {
   static Ref<TextOutputStream> Create(const Ref<FolderItem>& file);
   // Writes into a new hidden file beside `file` that takes its place only at
   // Close, so a failure on the way leaves an earlier file whole. Hidden
-  // files that an earlier replacement of `file` left behind (a crash, a
-  // kill) are removed first. Everything happens in the folder that holds
-  // `file` as it was opened once: the anchor of an opened volume root's
-  // child, else the folder that the path names at creation.
+  // files that an earlier replacement of `file` left behind (its writer
+  // crashed or was killed) are removed first; those of a replacement still
+  // being written and files that only look alike stay, so two replacements
+  // at once each put their whole file in place. Everything happens in the
+  // folder that holds `file` as it was opened once: the anchor of an opened
+  // volume root's child, else the folder that the path names at creation.
   static Ref<TextOutputStream> CreateReplacing(const Ref<FolderItem>& file);
 
   ~TextOutputStream() override;
@@ -34,7 +36,7 @@ class TextOutputStream : public Object {
 
  private:
   TextOutputStream(int fd, std::string path, Ref<OpenFolder> folder, std::string name, std::string temporaryName);
-  [[noreturn]] void Fail(const char* what, int error);
+  [[noreturn]] void Fail(const char* what, int error, const std::string& reason = {});
   void Discard() noexcept;
 
   int fd_;
@@ -44,6 +46,7 @@ class TextOutputStream : public Object {
   Ref<OpenFolder> folder_;
   std::string name_;
   std::string temporaryName_;
+  int held_ = -1;  // the temporary file, kept open and locked while it is renamed
   int failedError_ = 0;  // the error of a failed Write, raised again by Close
   bool closed_ = false;
 };

@@ -1,7 +1,6 @@
 // Writing SETTINGS.TXT into the root folder of the device volume.
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "framework/exceptions.h"
 #include "framework/folder_item.h"
@@ -74,7 +73,7 @@ void frmWiFiSettings::HitFile() {
     stream->Write(content);
     stream->Close();
   } catch (const fw::IOException& e) {
-    NotWritten(device, std::strerror(e.ErrorNumber()), e);
+    NotWritten(device, e.Reason(), e);
   }
 }
 

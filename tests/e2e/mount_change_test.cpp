@@ -25,7 +25,7 @@ namespace {
 constexpr int kScenarioSeconds = 60;
 constexpr const char* kWritten = "USE_THIS_FILE=yes\nREGION=0\nSSID=Home Net\nKEY=pass word 1\nENCRYPTION=WPA\n";
 // Ours, from a write that never finished, beside files that only look alike.
-constexpr const char* kLeftover = ".SETTINGS.TXT.a1B2c3";
+constexpr const char* kLeftover = ".SETTINGS.TXT.new-5f0c3a9e12b47d86.partial";
 
 struct Scene {
   std::unique_ptr<MountedVolume> device;  // the one the search found
@@ -74,7 +74,8 @@ void PlugInAgain(Scene& s) {
 }
 
 void LeaveLeftovers(Scene& s) {
-  for (const char* name : {kLeftover, ".SETTINGS.TXT.notes", "notes.txt"})
+  for (const char* name :
+       {kLeftover, ".SETTINGS.TXT.backup", ".SETTINGS.TXT.a1B2c3", ".SETTINGS.TXT.notes", "notes.txt"})
     WriteFile(s.device->Path() + "/" + name, "x");
 }
 
@@ -115,8 +116,8 @@ const Change kChanges[] = {
      "Elsewhere SETTINGS.TXT", true},
     {"ParentRenamedAfterTheSearch", RenameParent, nullptr, nullptr, "SETTINGS.TXT", true},
     {"PluggedInAgainAfterAnotherVolume", PlugInAgain, nullptr, nullptr, "", false},
-    {"LeftoverTemporaryFileRemoved", LeaveLeftovers, nullptr, nullptr, ".SETTINGS.TXT.notes SETTINGS.TXT notes.txt",
-     true},
+    {"LeftoverTemporaryFileRemoved", LeaveLeftovers, nullptr, nullptr,
+     ".SETTINGS.TXT.a1B2c3 .SETTINGS.TXT.backup .SETTINGS.TXT.notes SETTINGS.TXT notes.txt", true},
     {"LazyUnmountDuringTheWrite", UnmountDuringTheWrite, nullptr, nullptr, "SETTINGS.TXT", true},
     {"BtrfsTopLevel", Unchanged, nullptr, nullptr, "SETTINGS.TXT", true, BtrfsTopLevel},
     {"BtrfsSubvolume", Unchanged, nullptr, nullptr, "SETTINGS.TXT", true, BtrfsSubvolume},

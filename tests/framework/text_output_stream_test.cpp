@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +17,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "framework/exceptions.h"
 #include "framework/folder_item.h"
@@ -134,6 +138,148 @@ TEST_F(TextOutputStreamTest, ReleasedWithoutCloseLeavesNoDescriptorOrTemporaryFi
   EXPECT_EQ(OpenDescriptors(), before);
 }
 
+void Replace(const Ref<FolderItem>& file, const std::string& content) {
+  Ref<TextOutputStream> stream = TextOutputStream::CreateReplacing(file);
+  stream->Write(content);
+  stream->Close();
+}
+
+// Beside the file: what a person may have put there, each holding its own
+// name, and whether a replacement may take it for a leftover of its own.
+struct Neighbour {
+  const char* name;
+  bool leftover;
+};
+
+const Neighbour kNeighbours[] = {
+    {".SETTINGS.TXT.backup", false},
+    {".SETTINGS.TXT.a1B2c3", false},
+    {".SETTINGS.TXT.new-0123456789abcdef", false},
+    {".SETTINGS.TXT.new-0123456789ABCDEF.partial", false},
+    {".SETTINGS.TXT.new-0123456789abcde.partial", false},
+    {".SETTINGS.TXT.new-0123456789abcdef0.partial", false},
+    {".SETTINGS.TXT.new-0123456789abcdeg.partial", false},
+    {".SETTINGS.TXT.new-my-old-settings.partial", false},
+    {".SETTINGS.TXT.new-0123456789abcdef.partial.bak", false},
+    {"SETTINGS.TXT.new-0123456789abcdef.partial", false},
+    {".OTHER.TXT.new-0123456789abcdef.partial", false},
+    // What a writer that died before Close leaves: nobody holds it.
+    {".SETTINGS.TXT.new-0123456789abcdef.partial", true},
+};
+
+TEST_F(TextOutputStreamTest, OnlyTemporaryFilesOfDeadWritersAreRemoved) {
+  std::set<std::string> kept{"SETTINGS.TXT", "target"};
+  for (const Neighbour& n : kNeighbours) {
+    Put(dir_ + "/" + n.name, n.name);
+    if (!n.leftover) kept.insert(n.name);
+  }
+  // Of the temporary files' shape but no plain file: never opened, never removed.
+  const std::string fifo = ".SETTINGS.TXT.new-00000000000000f1.partial";
+  const std::string link = ".SETTINGS.TXT.new-00000000000000f2.partial";
+  ASSERT_EQ(mkfifo((dir_ + "/" + fifo).c_str(), 0644), 0);
+  Put(dir_ + "/target", "keep");
+  fs::create_symlink(dir_ + "/target", dir_ + "/" + link);
+  kept.insert({fifo, link});
+
+  Replace(file_, kContent);
+  EXPECT_EQ(Names(), kept);
+  for (const Neighbour& n : kNeighbours)
+    if (!n.leftover) EXPECT_EQ(Read(dir_ + "/" + n.name), n.name);
+  EXPECT_EQ(Read(dir_ + "/target"), "keep");
+  EXPECT_EQ(Read(path_), kContent);
+}
+
+TEST_F(TextOutputStreamTest, TwoReplacementsAtOnceEachPutTheirWholeFileInPlace) {
+  Put(path_, "earlier");
+  const int before = OpenDescriptors();
+  {
+    Ref<TextOutputStream> first = TextOutputStream::CreateReplacing(file_);
+    first->Write("first,");
+    Replace(file_, "second\n");
+    EXPECT_EQ(Read(path_), "second\n");
+    EXPECT_EQ(Names().size(), 2u) << "the first one's temporary file stays";
+    first->Write(" whole\n");
+    first->Close();
+  }
+  EXPECT_EQ(Read(path_), "first, whole\n");
+  EXPECT_EQ(Names(), std::set<std::string>{"SETTINGS.TXT"});
+  EXPECT_EQ(OpenDescriptors(), before);
+}
+
+// A writer in another process that has written but not yet closed, until
+// it is killed.
+class OtherWriter {
+ public:
+  explicit OtherWriter(const Ref<FolderItem>& file) {
+    int ready[2];
+    if (pipe(ready) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      Ref<TextOutputStream> stream = TextOutputStream::CreateReplacing(file);
+      stream->Write("from the other writer");
+      (void)!write(ready[1], "w", 1);
+      for (;;) pause();
+    }
+    close(ready[1]);
+    char c = 0;
+    written_ = pid_ > 0 && read(ready[0], &c, 1) == 1;
+    close(ready[0]);
+  }
+  ~OtherWriter() { Kill(); }
+  bool Written() const { return written_; }
+  void Kill() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(std::exchange(pid_, -1), nullptr, 0);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool written_ = false;
+};
+
+TEST_F(TextOutputStreamTest, ATemporaryFileStaysWhileItsWriterLivesAndGoesAfterItWasKilled) {
+  Put(path_, "earlier");
+  OtherWriter other(file_);
+  ASSERT_TRUE(other.Written());
+  const std::set<std::string> withOther = Names();
+  ASSERT_EQ(withOther.size(), 2u);
+
+  Replace(file_, kContent);
+  EXPECT_EQ(Names(), withOther) << "the live writer's temporary file stays";
+  EXPECT_EQ(Read(path_), kContent);
+
+  other.Kill();
+  EXPECT_EQ(Names(), withOther);
+  Replace(file_, "again");
+  EXPECT_EQ(Names(), std::set<std::string>{"SETTINGS.TXT"}) << "the dead writer's leftover is removed";
+  EXPECT_EQ(Read(path_), "again");
+}
+
+TEST_F(TextOutputStreamTest, ATemporaryFileRemovedUnderneathIsReportedPlainly) {
+  Put(path_, "earlier");
+  Ref<TextOutputStream> stream = TextOutputStream::CreateReplacing(file_);
+  stream->Write(kContent);
+  std::set<std::string> names = Names();
+  names.erase("SETTINGS.TXT");
+  ASSERT_EQ(names.size(), 1u);
+  const std::string temporary = *names.begin();
+  ASSERT_TRUE(fs::remove(dir_ + "/" + temporary));
+  try {
+    stream->Close();
+    ADD_FAILURE() << "no exception";
+  } catch (const IOException& e) {
+    EXPECT_EQ(e.ErrorNumber(), ENOENT);
+    EXPECT_EQ(e.Reason(), "The new file \"" + temporary +
+                              "\" was removed by another program before it could replace SETTINGS.TXT.");
+    EXPECT_NE(e.Message().find(path_), std::string::npos) << e.Message();
+    EXPECT_NE(e.Message().find(e.Reason()), std::string::npos) << e.Message();
+  }
+  EXPECT_EQ(Read(path_), "earlier");
+  EXPECT_EQ(Names(), std::set<std::string>{"SETTINGS.TXT"});
+}
+
 struct FailureCase {
   const char* what;
   std::string (*prepare)(const std::string& dir);  // gives the target's path
@@ -169,6 +315,7 @@ TEST_F(TextOutputStreamTest, FailuresRaiseIOExceptionAndLeaveNothingBehind) {
         EXPECT_EQ(e.ErrorNumber(), c.error) << c.what;
         EXPECT_NE(e.Message().find(file->NativePath()), std::string::npos) << e.Message();
         EXPECT_NE(e.Message().find(std::strerror(c.error)), std::string::npos) << e.Message();
+        EXPECT_EQ(e.Reason(), std::strerror(c.error));
       }
       EXPECT_EQ(NamesIn(folder), before) << c.what;
     }
