@@ -79,15 +79,23 @@ fuzz: fuzz-build
 	exit $$status
 
 # Figures, never a gate: the search tick against one read and parse of the
-# same mount table, start-up against a bare Qt window (alternately, offscreen
-# and under Xvfb), and a soak of SOAK_CYCLES wizard cycles in one process.
+# same mount table, start-up to the first painted frame against the same first
+# step in plain Qt and against a bare Qt window (in turn, offscreen and under
+# Xvfb), and a soak of SOAK_CYCLES wizard cycles in one process.
+STARTUP_PROGRAMS := $(BENCH_BUILD)/bench/bare_window $(BENCH_BUILD)/bench/first_step_floor \
+  $(BENCH_BUILD)/bench/startup_probe
+XVFB := env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 1280x800x24"
+
 bench-build: setup
 	@cmake --preset bench >/dev/null
 	@cmake --build --preset bench -j$(JOBS)
 
-# The benchmarks built, and a short soak run for its own checks (every cycle
-# writes the file); no figure is judged.
+# The benchmarks built, one start-up round on each platform (each program must
+# paint its first frame and exit cleanly) and a short soak run for its own
+# checks (every cycle writes the file); no figure is judged.
 bench-check: bench-build
+	@QT_QPA_PLATFORM=offscreen ./$(BENCH_BUILD)/bench/startup_bench 1 $(STARTUP_PROGRAMS) >/dev/null
+	@$(XVFB) ./$(BENCH_BUILD)/bench/startup_bench 1 $(STARTUP_PROGRAMS) >/dev/null
 	@./$(BENCH_BUILD)/bench/soak 20
 
 bench: bench-build
@@ -95,10 +103,8 @@ bench: bench-build
 	@echo "== search tick"
 	@./$(BENCH_BUILD)/bench/search_tick_bench --benchmark_color=false
 	@echo "== start-up, offscreen"
-	@QT_QPA_PLATFORM=offscreen ./$(BENCH_BUILD)/bench/startup_bench $(BENCH_PAIRS) \
-	  $(BENCH_BUILD)/bench/bare_window $(BENCH_BUILD)/bench/startup_probe
+	@QT_QPA_PLATFORM=offscreen ./$(BENCH_BUILD)/bench/startup_bench $(BENCH_PAIRS) $(STARTUP_PROGRAMS)
 	@echo "== start-up, xcb under Xvfb"
-	@env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 1280x800x24" ./$(BENCH_BUILD)/bench/startup_bench $(BENCH_PAIRS) \
-	  $(BENCH_BUILD)/bench/bare_window $(BENCH_BUILD)/bench/startup_probe
+	@$(XVFB) ./$(BENCH_BUILD)/bench/startup_bench $(BENCH_PAIRS) $(STARTUP_PROGRAMS)
 	@echo "== soak"
 	@./$(BENCH_BUILD)/bench/soak $(SOAK_CYCLES)

@@ -1,5 +1,7 @@
-// Runs two programs alternately (A B A B ...) and reports the median wall time
-// from fork to exit and the peak resident memory of each.
+// Runs the start-up programs in turn (bare window, floor, wizard, bare window,
+// ...) and reports the median wall time from fork to exit and the peak
+// resident memory of each, with the wizard's against the floor and the bare
+// window.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -56,40 +58,52 @@ T Median(std::vector<T> v) {
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+struct Figures {
+  const char* label;
+  const char* program;
+  std::vector<double> ms;
+  std::vector<long> peakKiB;
+};
+
+void Compare(const char* against, const Figures& base, const Figures& program, const char* goals) {
+  const double t = Median(program.ms) / Median(base.ms);
+  const long kib = Median(program.peakKiB), baseKiB = Median(base.peakKiB);
+  std::printf("against the %s: time %.2fx, RSS %.2fx, %+ld KiB%s\n", against, t, static_cast<double>(kib) / baseKiB,
+              kib - baseKiB, goals);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: %s PAIRS BARE_PROGRAM PROGRAM\n", argv[0]);
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: %s ROUNDS BARE_WINDOW FLOOR PROGRAM\n", argv[0]);
     return 2;
   }
-  const int pairs = std::atoi(argv[1]);
-  const char* bare = argv[2];
-  const char* program = argv[3];
+  const int rounds = std::atoi(argv[1]);
+  Figures bare{"bare window", argv[2], {}, {}};
+  Figures fair{"first-step floor", argv[3], {}, {}};
+  Figures program{"waverelay-setup", argv[4], {}, {}};
+  Figures* all[] = {&bare, &fair, &program};
 
-  // One pair unmeasured: the first run of each pays for a cold page cache.
-  RunOnce(bare);
-  RunOnce(program);
+  // One round unmeasured: the first run of each pays for a cold page cache.
+  for (Figures* f : all) RunOnce(f->program);
 
-  std::vector<double> bareMs, programMs;
-  std::vector<long> bareKiB, programKiB;
-  for (int i = 0; i < pairs; ++i) {
-    Sample a = RunOnce(bare);
-    Sample b = RunOnce(program);
-    bareMs.push_back(a.ms);
-    bareKiB.push_back(a.peakKiB);
-    programMs.push_back(b.ms);
-    programKiB.push_back(b.peakKiB);
+  for (int i = 0; i < rounds; ++i) {
+    for (Figures* f : all) {
+      Sample s = RunOnce(f->program);
+      f->ms.push_back(s.ms);
+      f->peakKiB.push_back(s.peakKiB);
+    }
   }
 
-  const double tA = Median(bareMs), tB = Median(programMs);
-  const long mA = Median(bareKiB), mB = Median(programKiB);
-  std::printf("%d pairs, alternately, platform %s\n", pairs,
+  std::printf("%d rounds, the three in turn, platform %s\n", rounds,
               std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "default (DISPLAY)");
   std::printf("%-16s %12s %14s\n", "", "median ms", "peak RSS KiB");
-  std::printf("%-16s %12.1f %14ld\n", "bare window", tA, mA);
-  std::printf("%-16s %12.1f %14ld\n", "waverelay-setup", tB, mB);
-  std::printf("time ratio %.2f (goal <= 1.25); RSS ratio %.2f, RSS over bare %+ld KiB (goal <= +4096 KiB)\n",
-              tB / tA, static_cast<double>(mB) / mA, mB - mA);
+  for (const Figures* f : all) std::printf("%-16s %12.1f %14ld\n", f->label, Median(f->ms), Median(f->peakKiB));
+  // The floor shows the same first step, so only the framework and the
+  // start-up chain lie between it and the wizard; the bare window shows no
+  // text and loads no fonts.
+  Compare("floor", fair, program, "");
+  Compare("bare window", bare, program, " (goals: time <= 1.25x, <= +4096 KiB)");
   return 0;
 }
