@@ -1,8 +1,10 @@
 #include "framework/text_field.h"
 
 #include <QLineEdit>
+#include <QTextBoundaryFinder>
 #include <QValidator>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -17,16 +19,35 @@ bool IsDropped(QChar c) {
   return c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
 }
 
+// Code points from `end` back to where `count` of them start, or to 0.
+qsizetype BackBy(const QString& text, qsizetype end, qsizetype count) {
+  for (; count > 0 && end > 0; --count)
+    end -= end >= 2 && text[end - 1].isLowSurrogate() && text[end - 2].isHighSurrogate() ? 2 : 1;
+  return end;
+}
+
 // Checks every change of a field's text, typed, pasted or set: drops what may
-// not enter and keeps the text within its limit, counted in characters, not
-// UTF-16 units. What an edit adds beyond the limit is cut from its end, just
-// before the cursor, a whole character at a time, so an insertion at the
-// limit changes nothing and a character is never split.
+// not enter and keeps the text within its limit, counted in code points, as
+// the settings file counts them. What an edit adds beyond the limit is cut
+// from its end, just before the cursor, a whole user-perceived character
+// (grapheme cluster) at a time, so a flag, an emoji with its skin tone or a
+// letter with its accent is kept or dropped whole. The cut never reaches into
+// what the field held before: added marks that would only join a character
+// already there are dropped, and the field stays as it was.
 class FieldInput : public QValidator {
  public:
-  FieldInput(QObject* parent, std::function<int32_t()> limit) : QValidator(parent), limit_(std::move(limit)) {}
+  FieldInput(QLineEdit* edit, std::function<int32_t()> limit) : QValidator(edit), limit_(std::move(limit)) {
+    connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { held_ = text; });
+  }
 
   State validate(QString& text, int& cursor) const override {
+    Fit(text, cursor, held_);
+    return Acceptable;
+  }
+
+  // `before` is what the field held; text the program sets, or a text cut to
+  // a lower limit, is new as a whole.
+  void Fit(QString& text, int& cursor, const QString& before) const {
     QString kept;
     kept.reserve(text.size());
     int keptCursor = cursor;
@@ -35,24 +56,42 @@ class FieldInput : public QValidator {
       else if (i < cursor) --keptCursor;
     }
     if (const int32_t limit = limit_(); limit > 0) {
-      auto charLength = [&](qsizetype end) {
-        return end >= 2 && kept[end - 1].isLowSurrogate() && kept[end - 2].isHighSurrogate() ? 2 : 1;
-      };
-      for (qsizetype excess = kept.toUcs4().size() - limit; excess > 0; --excess) {
+      const qsizetype added = AddedFrom(before, kept, keptCursor);
+      for (qsizetype excess = kept.toUcs4().size() - limit; excess > 0; excess = kept.toUcs4().size() - limit) {
         const qsizetype end = keptCursor > 0 ? keptCursor : kept.size();
-        const int n = charLength(end);
-        kept.remove(end - n, n);
-        if (keptCursor > 0) keptCursor -= n;
+        const qsizetype first = BackBy(kept, end, excess);
+        QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, kept);
+        clusters.setPosition(first);
+        qsizetype start = clusters.isAtBoundary() ? first : clusters.toPreviousBoundary();
+        if (keptCursor > 0 && start < added && added <= first) start = added;
+        kept.remove(start, end - start);
+        if (keptCursor > 0) keptCursor = static_cast<int>(start);
       }
     }
     text = kept;
     cursor = keptCursor;
-    return Acceptable;
   }
 
  private:
+  // Where an edit's own text starts: before it, and from the cursor on, the
+  // text is what the field held.
+  static qsizetype AddedFrom(const QString& before, const QString& text, qsizetype cursor) {
+    const qsizetype common = std::min(cursor, before.size() - (text.size() - cursor));
+    qsizetype i = 0;
+    while (i < common && before[i] == text[i]) ++i;
+    return i;
+  }
+
   std::function<int32_t()> limit_;
+  QString held_;
 };
+
+// The field's text when all of `text` is new: set by the program, or cut to a lower limit.
+QString FittedWhole(QLineEdit* edit, QString text) {
+  int end = static_cast<int>(text.size());
+  static_cast<const FieldInput*>(edit->validator())->Fit(text, end, {});
+  return text;
+}
 
 }  // namespace
 
@@ -69,15 +108,16 @@ QWidget* TextField::CreateWidget(QWidget* parent) {
 
 std::string TextField::Text() const { return widgetAs<QLineEdit>()->text().toStdString(); }
 
-void TextField::Text(const std::string& text) { widgetAs<QLineEdit>()->setText(QString::fromStdString(text)); }
+void TextField::Text(const std::string& text) {
+  auto* edit = widgetAs<QLineEdit>();
+  edit->setText(FittedWhole(edit, QString::fromStdString(text)));
+}
 
 void TextField::LimitText(int32_t limit) {
   limit_ = limit;
   // A lower limit cuts the text at once.
   auto* edit = widgetAs<QLineEdit>();
-  QString text = edit->text();
-  int end = static_cast<int>(text.size());
-  edit->validator()->validate(text, end);
+  const QString text = FittedWhole(edit, edit->text());
   if (text != edit->text()) edit->setText(text);
 }
 

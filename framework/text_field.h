@@ -12,7 +12,8 @@ class TextField : public RectControl {
  public:
   static const ClassInfo& Class();
   // No control character, line or paragraph separator enters the field, and
-  // its limit counts characters (code points).
+  // its limit counts code points; a cut at the limit keeps or drops a
+  // user-perceived character (grapheme cluster) whole.
   std::string Text() const;
   void Text(const std::string& text);
   int32_t LimitText() const noexcept { return limit_; }

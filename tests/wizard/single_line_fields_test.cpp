@@ -1,7 +1,8 @@
 // The name and key fields hold one line of text within their limits: no
 // control character typed, pasted or set reaches the settings file, and a
-// limit counts characters, so a character beyond a surrogate pair is never
-// split in two.
+// limit counts code points but never splits what a user sees as one
+// character: a surrogate pair, a flag, an emoji with its skin tone, a letter
+// with its combining accent.
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -19,6 +20,11 @@ namespace {
 const char16_t kDropped[] = {u'\r',     u'\n',     u'\u2028', u'\u2029', u'\0',     u'\t',    u'\x1b',
                              u'\v',     u'\f',     u'\x01',   u'\x1f',   u'\x7f',   u'\x85',  u'\x9f'};
 const QString kEmoji = QString::fromUtf16(u"\U0001F600");
+// Characters of two code points each, which a cut between them would split.
+const QString kFlag = QString::fromUtf16(u"\U0001F1E9\U0001F1EA");
+const QString kThumbWithTone = QString::fromUtf16(u"\U0001F44D\U0001F3FD");
+const QString kAcute = QString::fromUtf16(u"\u0301");
+const QString kEWithAcute = "e" + kAcute;
 
 void Paste(const fw::Ref<fw::TextField>& field, const QString& text) {
   QApplication::clipboard()->setText(text);
@@ -103,6 +109,24 @@ const LimitCase kLimitCases[] = {
     {"EmojiTypedAtTheLimitChangesNothing", 0, false, LimitCase::kCommit, kEmoji, "", 0},
     {"LetterTypedAtTheStartAtTheLimitChangesNothing", 0, true, LimitCase::kCommit, "b", "", 0},
     {"PasteCutAtTheLimitKeepsItsStart", 2, false, LimitCase::kPaste, "b" + kEmoji + "c", "b" + kEmoji, 2},
+    {"FlagPastedIntoTheLastPlaceIsDroppedWhole", 1, false, LimitCase::kPaste, kFlag, "", 1},
+    {"FlagTypedIntoTheLastPlaceIsDroppedWhole", 1, false, LimitCase::kCommit, kFlag, "", 1},
+    {"FlagPastedWithRoomIsKeptWhole", 2, false, LimitCase::kPaste, kFlag, kFlag, 2},
+    {"FlagTypedWithRoomIsKeptWhole", 2, false, LimitCase::kCommit, kFlag, kFlag, 2},
+    {"ToneEmojiPastedIntoTheLastPlaceIsDroppedWhole", 1, false, LimitCase::kPaste, kThumbWithTone, "", 1},
+    {"ToneEmojiTypedIntoTheLastPlaceIsDroppedWhole", 1, false, LimitCase::kCommit, kThumbWithTone, "", 1},
+    {"ToneEmojiPastedWithRoomIsKeptWhole", 2, false, LimitCase::kPaste, kThumbWithTone, kThumbWithTone, 2},
+    {"ToneEmojiTypedWithRoomIsKeptWhole", 2, false, LimitCase::kCommit, kThumbWithTone, kThumbWithTone, 2},
+    {"AccentedLetterPastedIntoTheLastPlaceIsDroppedWhole", 1, false, LimitCase::kPaste, kEWithAcute, "", 1},
+    {"AccentedLetterTypedIntoTheLastPlaceIsDroppedWhole", 1, false, LimitCase::kCommit, kEWithAcute, "", 1},
+    {"AccentedLetterPastedWithRoomIsKeptWhole", 2, false, LimitCase::kPaste, kEWithAcute, kEWithAcute, 2},
+    {"AccentedLetterTypedWithRoomIsKeptWhole", 2, false, LimitCase::kCommit, kEWithAcute, kEWithAcute, 2},
+    {"PasteCutBeforeAFlagItWouldSplit", 2, false, LimitCase::kPaste, "b" + kFlag + "c", "b", 2},
+    // An accent that joins the letter before it: with room it joins, at the
+    // limit the field stays as it was, its last letter too.
+    {"AccentTypedAfterALetterWithRoomJoinsIt", 1, false, LimitCase::kCommit, kAcute, kAcute, 1},
+    {"AccentTypedAfterALetterAtTheLimitChangesNothing", 0, false, LimitCase::kCommit, kAcute, "", 0},
+    {"AccentsPastedAfterALetterBeyondTheLimitChangeNothing", 1, false, LimitCase::kPaste, kAcute + kAcute, "", 1},
 };
 
 class FieldLimits : public SingleLineFields, public ::testing::WithParamInterface<LimitCase> {};
@@ -132,13 +156,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, FieldLimits, ::testing::ValuesIn(kLimitCases),
 TEST_F(SingleLineFields, TextSetOrLimitLoweredIsCutAtAWholeCharacter) {
   auto field = w->txtSSID();
   const int limit = field->LimitText();
+  auto text = [&] { return QString::fromStdString(field->Text()); };
   QString many;
   for (int i = 0; i <= limit; ++i) many += kEmoji;
   field->Text(many.toStdString());
-  EXPECT_EQ(QString::fromStdString(field->Text()), many.left(2 * limit));
+  EXPECT_EQ(text(), many.left(2 * limit));
 
   field->LimitText(3);
-  EXPECT_EQ(QString::fromStdString(field->Text()), kEmoji + kEmoji + kEmoji);
+  EXPECT_EQ(text(), kEmoji + kEmoji + kEmoji);
+
+  field->LimitText(limit);
+  for (const QString& c : {kFlag, kThumbWithTone, kEWithAcute}) {
+    SCOPED_TRACE(c.toStdString());
+    field->Text((QString(limit - 1, u'a') + c).toStdString());
+    EXPECT_EQ(text(), QString(limit - 1, u'a')) << "no room: dropped whole";
+    field->Text((QString(limit - 2, u'a') + c).toStdString());
+    EXPECT_EQ(text(), QString(limit - 2, u'a') + c) << "room: kept whole";
+  }
+  // A set text is new as a whole, even where it starts with what the field holds.
+  field->Text((QString(limit - 1, u'a') + "e").toStdString());
+  field->Text((QString(limit - 1, u'a') + kEWithAcute).toStdString());
+  EXPECT_EQ(text(), QString(limit - 1, u'a'));
+
+  field->Text((kThumbWithTone + kFlag + kEWithAcute).toStdString());
+  field->LimitText(5);
+  EXPECT_EQ(text(), kThumbWithTone + kFlag);
+  field->LimitText(3);
+  EXPECT_EQ(text(), kThumbWithTone);
 }
 
 TEST_F(SingleLineFields, KeepTheSettingsFileAtFiveLines) {
@@ -153,17 +197,44 @@ TEST_F(SingleLineFields, KeepTheSettingsFileAtFiveLines) {
                                   "ENCRYPTION=WPA\n");
 }
 
-TEST_F(SingleLineFields, ACharacterAtTheNameLimitReachesTheFileWhole) {
+// A name pasted to fill the field: the file gets a character at the limit whole or not at all.
+struct FileCase {
+  const char* name;
+  int shortOfLimit;     // 'n's pasted first: the limit minus this
+  QString pasted;       // after the 'n's
+  std::string written;  // the bytes that follow the 'n's in the file
+};
+
+void PrintTo(const FileCase& c, std::ostream* out) { *out << c.name; }
+
+const FileCase kFileCases[] = {
+    {"OneOfTwoEmoji", 1, kEmoji + kEmoji, "\xF0\x9F\x98\x80"},
+    {"NoFlagInTheLastPlace", 1, kFlag, ""},
+    {"AFlagWithRoom", 2, kFlag + "n", "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA"},
+    {"NoToneEmojiInTheLastPlace", 1, kThumbWithTone, ""},
+    {"AToneEmojiWithRoom", 2, kThumbWithTone + "n", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD"},
+    {"NoAccentedLetterInTheLastPlace", 1, kEWithAcute, ""},
+    {"AnAccentedLetterWithRoom", 2, kEWithAcute + "n", "e\xCC\x81"},
+};
+
+class NameLimitInTheFile : public SingleLineFields, public ::testing::WithParamInterface<FileCase> {};
+
+TEST_P(NameLimitInTheFile, ACharacterAtTheNameLimitReachesTheFileWhole) {
+  const FileCase& c = GetParam();
   ToName(w->optRegA());
   const int limit = w->txtSSID()->LimitText();
-  Paste(w->txtSSID(), QString(limit - 1, u'n') + kEmoji + kEmoji);
+  const int ns = limit - c.shortOfLimit;
+  Paste(w->txtSSID(), QString(ns, u'n') + c.pasted);
   Next();
   w->optEncNone()->Value(true);
   Next();
   const std::string file = ReadFile(Settings());
-  EXPECT_NE(file.find("\nSSID=" + std::string(limit - 1, 'n') + "\xF0\x9F\x98\x80\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("\nSSID=" + std::string(ns, 'n') + c.written + "\n"), std::string::npos) << file;
   EXPECT_EQ(file.find('?'), std::string::npos) << file;
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, NameLimitInTheFile, ::testing::ValuesIn(kFileCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace wizard_test
