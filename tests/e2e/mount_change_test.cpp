@@ -12,6 +12,8 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "e2e/private_mount.h"
 #include "e2e/scripted_user.h"
@@ -34,6 +36,7 @@ struct Scene {
   std::unique_ptr<TmpfsVolume> again;     // the device plugged in again
   std::string coveredAt;                  // the folder a covering mount put at the device's path
   std::string movedFrom;                  // the device's folder before its parent was renamed
+  std::vector<std::string> usersFiles;    // on the device, each holding its own name, to stay so
 };
 
 // A tmpfs over the folder that holds the device's mount point, with a plain
@@ -74,9 +77,9 @@ void PlugInAgain(Scene& s) {
 }
 
 void LeaveLeftovers(Scene& s) {
-  for (const char* name :
-       {kLeftover, ".SETTINGS.TXT.backup", ".SETTINGS.TXT.a1B2c3", ".SETTINGS.TXT.notes", "notes.txt"})
-    WriteFile(s.device->Path() + "/" + name, "x");
+  WriteFile(s.device->Path() + "/" + kLeftover, "x");
+  s.usersFiles = {".SETTINGS.TXT.backup", ".SETTINGS.TXT.a1B2c3", ".SETTINGS.TXT.notes", "notes.txt"};
+  for (const std::string& name : s.usersFiles) WriteFile(s.device->Path() + "/" + name, name);
 }
 
 // Between the check of the device's root and the creation of the new file:
@@ -184,6 +187,7 @@ TEST_P(MountChangeTest, TheFileIsOnTheDeviceOrTheWizardSaysItIsNot) {
         if (change.writtenThere) {
           EXPECT_EQ(ReadFile(s.deviceRoot, "SETTINGS.TXT"), kWritten);
         }
+        for (const std::string& name : s.usersFiles) EXPECT_EQ(ReadFile(s.deviceRoot, name), name);
         if (s.again) {
           EXPECT_EQ(Listing(s.again->Path()), "SETTINGS.TXT");
           EXPECT_EQ(ReadFile(s.again->Path() + "/SETTINGS.TXT"), kWritten);

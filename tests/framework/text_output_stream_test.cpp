@@ -216,10 +216,15 @@ class OtherWriter {
     pid_ = fork();
     if (pid_ == 0) {
       prctl(PR_SET_PDEATHSIG, SIGKILL);
-      Ref<TextOutputStream> stream = TextOutputStream::CreateReplacing(file);
-      stream->Write("from the other writer");
-      (void)!write(ready[1], "w", 1);
-      for (;;) pause();
+      // The child never returns into the test runner, whatever happens.
+      try {
+        Ref<TextOutputStream> stream = TextOutputStream::CreateReplacing(file);
+        stream->Write("from the other writer");
+        (void)!write(ready[1], "w", 1);
+        for (;;) pause();
+      } catch (...) {
+        _exit(1);
+      }
     }
     close(ready[1]);
     char c = 0;
