@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
+#include <QLineEdit>
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -25,6 +27,39 @@ const QString kFlag = QString::fromUtf16(u"\U0001F1E9\U0001F1EA");
 const QString kThumbWithTone = QString::fromUtf16(u"\U0001F44D\U0001F3FD");
 const QString kAcute = QString::fromUtf16(u"\u0301");
 const QString kEWithAcute = "e" + kAcute;
+// A flag and two enclosing keycaps: one character of four code points.
+const QString kFlagWithKeycaps = QString::fromUtf16(u"\U0001F1E9\U0001F1F0\u20E3\u20E3");
+const QString kEWithTwoAccents = QString::fromUtf16(u"e\u0301\u0302");
+// Halves of surrogate pairs, which are no characters at all.
+const QString kLoneHigh(QChar(u'\xD83D'));
+const QString kLowSurrogate(QChar(u'\xDE00'));
+
+// A text as a failure shows it: as text, and as its code points with runs
+// counted, so that a lone surrogate or a stray mark can be seen.
+std::string Shown(const QString& text) {
+  std::string points;
+  char32_t last = 0;
+  int run = 0;
+  const auto flush = [&] {
+    if (run == 0) return;
+    char point[32];
+    std::snprintf(point, sizeof point, run > 1 ? " U+%04X x%d" : " U+%04X", static_cast<unsigned>(last), run);
+    points += point;
+  };
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    char32_t c = text[i].unicode();
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+      c = QChar::surrogateToUcs4(text[i], text[++i]);
+    if (c != last) flush(), run = 0;
+    last = c;
+    ++run;
+  }
+  flush();
+  return text.toStdString() + " =" + points;
+}
+
+// What the field holds, lone surrogates included.
+QString Held(const fw::Ref<fw::TextField>& field) { return static_cast<QLineEdit*>(field->widget())->text(); }
 
 void Paste(const fw::Ref<fw::TextField>& field, const QString& text) {
   QApplication::clipboard()->setText(text);
@@ -87,6 +122,20 @@ TEST_F(SingleLineFields, KeepEveryOtherCharacterAsTyped) {
   }
 }
 
+TEST_F(SingleLineFields, DropHalvesOfSurrogatePairsTypedAndPasted) {
+  for (auto field : Fields()) {
+    for (const QString& half : {kLoneHigh, kLowSurrogate}) {
+      SCOPED_TRACE(field->Name() + " " + Shown(half));
+      field->Text("");
+      Type(field, "a");
+      QTest::sendKeyEvent(QTest::Click, field->widget(), Qt::Key_unknown, half, Qt::NoModifier);
+      Commit(field, "b" + half + "c");
+      Paste(field, half + kEmoji + half + "d" + half);
+      EXPECT_EQ(Shown(Held(field)), Shown("abc" + kEmoji + "d"));
+    }
+  }
+}
+
 // How each case fills the field before the input, in characters short of the limit.
 struct LimitCase {
   const char* name;
@@ -96,7 +145,13 @@ struct LimitCase {
   QString input;
   QString expectedEnd;  // what follows the 'a's afterwards
   int expectedAs;       // how many 'a's remain, short of the limit
+  QString heldEnd = {};  // what the field holds after the 'a's before the input
+  int skip = 0;          // the cursor moved left this many characters first,
+  int select = 0;        // then this many selected leftwards; kAll: everything
+                         // selected, and the input comes after the same 'a's
 };
+
+constexpr int kAll = -1;
 
 void PrintTo(const LimitCase& c, std::ostream* out) { *out << c.name; }
 
@@ -127,6 +182,29 @@ const LimitCase kLimitCases[] = {
     {"AccentTypedAfterALetterWithRoomJoinsIt", 1, false, LimitCase::kCommit, kAcute, kAcute, 1},
     {"AccentTypedAfterALetterAtTheLimitChangesNothing", 0, false, LimitCase::kCommit, kAcute, "", 0},
     {"AccentsPastedAfterALetterBeyondTheLimitChangeNothing", 1, false, LimitCase::kPaste, kAcute + kAcute, "", 1},
+    // A letter and its accent pasted at the start, where the letter matches
+    // the text that follows: dropped together.
+    {"AccentedLetterPastedAtTheStartOneShortChangesNothing", 1, true, LimitCase::kPaste, "a" + kAcute, "", 1},
+    // What replaces a selection is the edit's own text, all of it, even
+    // where it starts as the selected text did.
+    {"ToneEmojiPastedOverASelectedEmojiAtTheLimitIsDroppedWhole", 1, false, LimitCase::kPaste, kThumbWithTone, "", 1,
+     kEmoji, 0, 1},
+    {"ToneEmojiTypedOverASelectedEmojiAtTheLimitIsDroppedWhole", 1, false, LimitCase::kCommit, kThumbWithTone, "", 1,
+     kEmoji, 0, 1},
+    {"ToneEmojiPastedOverAllAtTheLimitIsDroppedWhole", 1, false, LimitCase::kPaste, kThumbWithTone, "", 1, kEmoji, 0,
+     kAll},
+    {"ToneEmojiTypedOverAllAtTheLimitIsDroppedWhole", 1, false, LimitCase::kCommit, kThumbWithTone, "", 1, kEmoji, 0,
+     kAll},
+    {"ToneEmojiPastedOverASelectedEmojiWithRoomIsKeptWhole", 2, false, LimitCase::kPaste, kThumbWithTone,
+     kThumbWithTone, 2, kEmoji, 0, 1},
+    {"KeycapFlagPastedOverASelectedFlagIsDroppedWhole", 2, false, LimitCase::kPaste, kFlagWithKeycaps, "", 2, kFlag, 0,
+     1},
+    {"KeycapFlagTypedOverASelectedFlagIsDroppedWhole", 2, false, LimitCase::kCommit, kFlagWithKeycaps, "", 2, kFlag, 0,
+     1},
+    {"AccentedLetterPastedOverASelectedLetterIsDroppedWhole", 1, false, LimitCase::kPaste, kEWithTwoAccents, "", 1, "e",
+     0, 1},
+    {"PasteOverASelectionInsideKeepsWhatFollows", 2, false, LimitCase::kPaste, "x" + kThumbWithTone, "xb", 2,
+     kEmoji + "b", 1, 1},
 };
 
 class FieldLimits : public SingleLineFields, public ::testing::WithParamInterface<LimitCase> {};
@@ -137,16 +215,22 @@ TEST_P(FieldLimits, CountCharactersAndNeverSplitOne) {
     SCOPED_TRACE(field->Name());
     const int limit = field->LimitText();
     ASSERT_GT(limit, 2);
-    field->Text(std::string(limit - c.shortOfLimit, 'a'));
+    const QString as(limit - c.shortOfLimit, u'a');
+    field->Text((as + c.heldEnd).toStdString());
+    ASSERT_EQ(Shown(Held(field)), Shown(as + c.heldEnd));
     if (c.cursorHome) QTest::keyClick(field->widget(), Qt::Key_Home);
+    for (int i = 0; i < c.skip; ++i) QTest::keyClick(field->widget(), Qt::Key_Left);
+    for (int i = 0; i < c.select; ++i) QTest::keyClick(field->widget(), Qt::Key_Left, Qt::ShiftModifier);
+    if (c.select == kAll) QTest::keyClick(field->widget(), Qt::Key_A, Qt::ControlModifier);
+    const QString input = c.select == kAll ? as + c.input : c.input;
     switch (c.how) {
-      case LimitCase::kPaste: Paste(field, c.input); break;
-      case LimitCase::kCommit: Commit(field, c.input); break;
+      case LimitCase::kPaste: Paste(field, input); break;
+      case LimitCase::kCommit: Commit(field, input); break;
       case LimitCase::kKey:
-        QTest::sendKeyEvent(QTest::Click, field->widget(), Qt::Key_unknown, c.input, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Click, field->widget(), Qt::Key_unknown, input, Qt::NoModifier);
         break;
     }
-    EXPECT_EQ(QString::fromStdString(field->Text()), QString(limit - c.expectedAs, u'a') + c.expectedEnd);
+    EXPECT_EQ(Shown(Held(field)), Shown(QString(limit - c.expectedAs, u'a') + c.expectedEnd));
   }
 }
 
@@ -203,6 +287,7 @@ struct FileCase {
   int shortOfLimit;     // 'n's pasted first: the limit minus this
   QString pasted;       // after the 'n's
   std::string written;  // the bytes that follow the 'n's in the file
+  QString pastedOver = {};  // then pasted over the last character, selected
 };
 
 void PrintTo(const FileCase& c, std::ostream* out) { *out << c.name; }
@@ -215,6 +300,8 @@ const FileCase kFileCases[] = {
     {"AToneEmojiWithRoom", 2, kThumbWithTone + "n", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD"},
     {"NoAccentedLetterInTheLastPlace", 1, kEWithAcute, ""},
     {"AnAccentedLetterWithRoom", 2, kEWithAcute + "n", "e\xCC\x81"},
+    {"NoToneEmojiOverAnEmojiInTheLastPlace", 1, kEmoji, "", kThumbWithTone},
+    {"NoKeycapFlagOverAFlag", 2, kFlag, "", kFlagWithKeycaps},
 };
 
 class NameLimitInTheFile : public SingleLineFields, public ::testing::WithParamInterface<FileCase> {};
@@ -225,6 +312,10 @@ TEST_P(NameLimitInTheFile, ACharacterAtTheNameLimitReachesTheFileWhole) {
   const int limit = w->txtSSID()->LimitText();
   const int ns = limit - c.shortOfLimit;
   Paste(w->txtSSID(), QString(ns, u'n') + c.pasted);
+  if (!c.pastedOver.isEmpty()) {
+    QTest::keyClick(w->txtSSID()->widget(), Qt::Key_Left, Qt::ShiftModifier);
+    Paste(w->txtSSID(), c.pastedOver);
+  }
   Next();
   w->optEncNone()->Value(true);
   Next();
