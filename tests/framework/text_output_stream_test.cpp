@@ -5,6 +5,7 @@
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 
 #include "framework/exceptions.h"
 #include "framework/folder_item.h"
+#include "framework/mount_table.h"
 #include "support/child_mounts.h"
 #include "support/temp_folder.h"
 
@@ -164,6 +166,18 @@ const Neighbour kNeighbours[] = {
     {".SETTINGS.TXT.new-0123456789abcdef.partial.bak", false},
     {"SETTINGS.TXT.new-0123456789abcdef.partial", false},
     {".OTHER.TXT.new-0123456789abcdef.partial", false},
+    // Of exactly the length of a leftover, each unlike it in one part only,
+    // so no check can hide behind the length.
+    {".SETTINGS.TXT.new_0123456789abcdef.partial", false},
+    {".SETTINGS.TXT.NEW-0123456789abcdef.partial", false},
+    {".SETTINGS.TXT.new-0123456789abcdeF.partial", false},
+    {".SETTINGS.TXT.new-0123456789abcde..partial", false},
+    {".SETTINGS.TXT.new-0123456789abcdef.partia1", false},
+    {".SETTINGS.TXT.new-0123456789abcdef.PARTIAL", false},
+    {".SETTINGS.TXT.new-0123456789abcdef_partial", false},
+    {"_SETTINGS.TXT.new-0123456789abcdef.partial", false},
+    {".settings.txt.new-0123456789abcdef.partial", false},
+    {".SETTINGS.TXX.new-0123456789abcdef.partial", false},
     // What a writer that died before Close leaves: nobody holds it.
     {".SETTINGS.TXT.new-0123456789abcdef.partial", true},
 };
@@ -184,8 +198,11 @@ TEST_F(TextOutputStreamTest, OnlyTemporaryFilesOfDeadWritersAreRemoved) {
 
   Replace(file_, kContent);
   EXPECT_EQ(Names(), kept);
-  for (const Neighbour& n : kNeighbours)
-    if (!n.leftover) EXPECT_EQ(Read(dir_ + "/" + n.name), n.name);
+  for (const Neighbour& n : kNeighbours) {
+    if (!n.leftover) {
+      EXPECT_EQ(Read(dir_ + "/" + n.name), n.name);
+    }
+  }
   EXPECT_EQ(Read(dir_ + "/target"), "keep");
   EXPECT_EQ(Read(path_), kContent);
 }
@@ -205,6 +222,32 @@ TEST_F(TextOutputStreamTest, TwoReplacementsAtOnceEachPutTheirWholeFileInPlace) 
   EXPECT_EQ(Read(path_), "first, whole\n");
   EXPECT_EQ(Names(), std::set<std::string>{"SETTINGS.TXT"});
   EXPECT_EQ(OpenDescriptors(), before);
+}
+
+// The wizard writes through the root folder of the device, opened once and
+// checked: every replacement through it lists the whole folder again.
+TEST_F(TextOutputStreamTest, EachReplacementThroughOneOpenedVolumeRootRemovesTheLeftovers) {
+  const std::string volume = dir_ + "/WAVERELAY";
+  fs::create_directory(volume);
+  struct statx sx {};
+  ASSERT_EQ(statx(AT_FDCWD, volume.c_str(), 0, STATX_BASIC_STATS | STATX_MNT_ID, &sx), 0);
+  Put(dir_ + "/mountinfo", std::to_string(sx.stx_mnt_id) + " 1 " + std::to_string(sx.stx_dev_major) + ":" +
+                               std::to_string(sx.stx_dev_minor) + " / " + volume + " rw - tmpfs tmpfs rw\n");
+  struct RealMountTableAfterwards {
+    ~RealMountTableAfterwards() { fw::SetMountInfoPath(""); }
+  } restore;
+  fw::SetMountInfoPath(dir_ + "/mountinfo");
+  ASSERT_EQ(fw::VolumeCount(), 1);
+  const Ref<FolderItem> file = fw::Volume(0)->OpenRoot()->Child("SETTINGS.TXT");
+  ASSERT_TRUE(file->Anchor());
+
+  for (const char* leftover :
+       {".SETTINGS.TXT.new-00000000000000a1.partial", ".SETTINGS.TXT.new-00000000000000a2.partial"}) {
+    Put(volume + "/" + leftover, "left behind");
+    Replace(file, leftover);
+    EXPECT_EQ(NamesIn(volume), std::set<std::string>{"SETTINGS.TXT"}) << leftover;
+    EXPECT_EQ(Read(volume + "/SETTINGS.TXT"), leftover);
+  }
 }
 
 // A writer in another process that has written but not yet closed, until
