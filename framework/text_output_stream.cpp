@@ -99,6 +99,13 @@ void RemoveLeftovers(int folder, const std::string& name) {
   for (const std::string& candidate : candidates) RemoveIfAbandoned(folder, candidate);
 }
 
+// Why the temporary file did not become `name`, when another program took
+// it away (`what` it did) between the writing and the rename.
+std::string Underneath(const std::string& temporary, const char* what, const std::string& name) {
+  return "The new file \"" + temporary + "\" was " + what + " by another program before it could replace " + name +
+         ".";
+}
+
 // Locks a temporary file just created, and tells whether it is still there
 // under its name: a clean-up may have locked and removed it in between.
 // Where the file system has no locks, no clean-up can lock it either, so it
@@ -191,12 +198,17 @@ void TextOutputStream::Close() {
   if (renameat(folder, temporaryName_.c_str(), folder, name_.c_str()) != 0) {
     const int error = errno;
     if (error == ENOENT && !StillNamed(folder, temporaryName_, held_))
-      Fail("Cannot replace", error,
-           "The new file \"" + temporaryName_ + "\" was removed by another program before it could replace " + name_ +
-               ".");
+      Fail("Cannot replace", error, Underneath(temporaryName_, "removed", name_));
     Fail("Cannot replace", error);
   }
-  temporaryName_.clear();
+  // A rename moves whatever stands at the temporary name: a file another
+  // program put there in place of ours is now at the name. Only a look after
+  // the rename can tell; a look before leaves the same gap. That file is not
+  // ours to remove, so it stays. A second writer's rename landing before the
+  // look fails this one too: a needless failure, never a false success.
+  // ESTALE: the file held is no longer the one the name leads to.
+  const std::string moved = std::exchange(temporaryName_, {});
+  if (!StillNamed(folder, name_, held_)) Fail("Cannot replace", ESTALE, Underneath(moved, "replaced", name_));
   close(std::exchange(held_, -1));
   if (!Synced(folder)) Fail("Cannot replace", errno);
 }

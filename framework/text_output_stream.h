@@ -30,8 +30,9 @@ class TextOutputStream : public Object {
 
   // Raises IOException when not all of `text` could be written.
   void Write(const std::string& text);
-  // Brings the file to the device; raises IOException when that fails or an
-  // earlier Write failed. A second Close does nothing.
+  // Brings the file to the device; raises IOException when that fails, when
+  // an earlier Write failed, or when what a replacement put at the name is
+  // not the file written. A second Close does nothing.
   void Close();
 
  private:

@@ -5,6 +5,7 @@
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 
 #include "framework/exceptions.h"
 #include "framework/folder_item.h"
+#include "framework/mount_table.h"
 #include "support/child_mounts.h"
 #include "support/temp_folder.h"
 
@@ -42,6 +44,8 @@ std::string Read(const std::string& path) {
   return content.str();
 }
 
+void Put(const std::string& path, const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
+
 int OpenDescriptors() {
   int n = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++n;
@@ -56,7 +60,6 @@ class TextOutputStreamTest : public ::testing::Test {
     path_ = file_->NativePath();
   }
 
-  void Put(const std::string& path, const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
   std::set<std::string> Names() { return NamesIn(dir_); }
   static std::set<std::string> NamesIn(const std::string& folder) {
     std::set<std::string> names;
@@ -163,6 +166,18 @@ const Neighbour kNeighbours[] = {
     {".SETTINGS.TXT.new-0123456789abcdef.partial.bak", false},
     {"SETTINGS.TXT.new-0123456789abcdef.partial", false},
     {".OTHER.TXT.new-0123456789abcdef.partial", false},
+    // Of exactly the length of a leftover, each unlike it in one part only,
+    // so no check can hide behind the length.
+    {".SETTINGS.TXT.new_0123456789abcdef.partial", false},
+    {".SETTINGS.TXT.NEW-0123456789abcdef.partial", false},
+    {".SETTINGS.TXT.new-0123456789abcdeF.partial", false},
+    {".SETTINGS.TXT.new-0123456789abcde..partial", false},
+    {".SETTINGS.TXT.new-0123456789abcdef.partia1", false},
+    {".SETTINGS.TXT.new-0123456789abcdef.PARTIAL", false},
+    {".SETTINGS.TXT.new-0123456789abcdef_partial", false},
+    {"_SETTINGS.TXT.new-0123456789abcdef.partial", false},
+    {".settings.txt.new-0123456789abcdef.partial", false},
+    {".SETTINGS.TXX.new-0123456789abcdef.partial", false},
     // What a writer that died before Close leaves: nobody holds it.
     {".SETTINGS.TXT.new-0123456789abcdef.partial", true},
 };
@@ -183,8 +198,11 @@ TEST_F(TextOutputStreamTest, OnlyTemporaryFilesOfDeadWritersAreRemoved) {
 
   Replace(file_, kContent);
   EXPECT_EQ(Names(), kept);
-  for (const Neighbour& n : kNeighbours)
-    if (!n.leftover) EXPECT_EQ(Read(dir_ + "/" + n.name), n.name);
+  for (const Neighbour& n : kNeighbours) {
+    if (!n.leftover) {
+      EXPECT_EQ(Read(dir_ + "/" + n.name), n.name);
+    }
+  }
   EXPECT_EQ(Read(dir_ + "/target"), "keep");
   EXPECT_EQ(Read(path_), kContent);
 }
@@ -204,6 +222,32 @@ TEST_F(TextOutputStreamTest, TwoReplacementsAtOnceEachPutTheirWholeFileInPlace) 
   EXPECT_EQ(Read(path_), "first, whole\n");
   EXPECT_EQ(Names(), std::set<std::string>{"SETTINGS.TXT"});
   EXPECT_EQ(OpenDescriptors(), before);
+}
+
+// The wizard writes through the root folder of the device, opened once and
+// checked: every replacement through it lists the whole folder again.
+TEST_F(TextOutputStreamTest, EachReplacementThroughOneOpenedVolumeRootRemovesTheLeftovers) {
+  const std::string volume = dir_ + "/WAVERELAY";
+  fs::create_directory(volume);
+  struct statx sx {};
+  ASSERT_EQ(statx(AT_FDCWD, volume.c_str(), 0, STATX_BASIC_STATS | STATX_MNT_ID, &sx), 0);
+  Put(dir_ + "/mountinfo", std::to_string(sx.stx_mnt_id) + " 1 " + std::to_string(sx.stx_dev_major) + ":" +
+                               std::to_string(sx.stx_dev_minor) + " / " + volume + " rw - tmpfs tmpfs rw\n");
+  struct RealMountTableAfterwards {
+    ~RealMountTableAfterwards() { fw::SetMountInfoPath(""); }
+  } restore;
+  fw::SetMountInfoPath(dir_ + "/mountinfo");
+  ASSERT_EQ(fw::VolumeCount(), 1);
+  const Ref<FolderItem> file = fw::Volume(0)->OpenRoot()->Child("SETTINGS.TXT");
+  ASSERT_TRUE(file->Anchor());
+
+  for (const char* leftover :
+       {".SETTINGS.TXT.new-00000000000000a1.partial", ".SETTINGS.TXT.new-00000000000000a2.partial"}) {
+    Put(volume + "/" + leftover, "left behind");
+    Replace(file, leftover);
+    EXPECT_EQ(NamesIn(volume), std::set<std::string>{"SETTINGS.TXT"}) << leftover;
+    EXPECT_EQ(Read(volume + "/SETTINGS.TXT"), leftover);
+  }
 }
 
 // A writer in another process that has written but not yet closed, until
@@ -262,27 +306,111 @@ TEST_F(TextOutputStreamTest, ATemporaryFileStaysWhileItsWriterLivesAndGoesAfterI
   EXPECT_EQ(Read(path_), "again");
 }
 
-TEST_F(TextOutputStreamTest, ATemporaryFileRemovedUnderneathIsReportedPlainly) {
-  Put(path_, "earlier");
-  Ref<TextOutputStream> stream = TextOutputStream::CreateReplacing(file_);
-  stream->Write(kContent);
-  std::set<std::string> names = Names();
-  names.erase("SETTINGS.TXT");
-  ASSERT_EQ(names.size(), 1u);
-  const std::string temporary = *names.begin();
-  ASSERT_TRUE(fs::remove(dir_ + "/" + temporary));
-  try {
+// What another program does to the temporary file between the writing and
+// the rename, in a folder that holds the earlier SETTINGS.TXT and a file
+// "other" of its own.
+struct Underneath {
+  const char* name;
+  void (*act)(const std::string& folder, const std::string& temporary);
+  int error;
+  const char* reported;    // "removed" or "replaced"
+  const char* standing;    // read at SETTINGS.TXT after the failure
+  bool link;               // SETTINGS.TXT is then a symbolic link
+  bool temporaryStays;     // the temporary name still names something
+};
+
+const Underneath kUnderneath[] = {
+    {"removed", [](const std::string&, const std::string& t) { fs::remove(t); }, ENOENT, "removed", "earlier", false,
+     false},
+    {"swapped for a new file, removed again",
+     [](const std::string&, const std::string& t) {
+       fs::remove(t);
+       Put(t, "foreign");
+       fs::remove(t);
+     },
+     ENOENT, "removed", "earlier", false, false},
+    {"swapped for a new file",
+     [](const std::string&, const std::string& t) {
+       fs::remove(t);
+       Put(t, "foreign");
+     },
+     ESTALE, "replaced", "foreign", false, false},
+    {"another file renamed over it",
+     [](const std::string& f, const std::string& t) {
+       Put(f + "/foreign", "foreign");
+       fs::rename(f + "/foreign", t);
+     },
+     ESTALE, "replaced", "foreign", false, false},
+    {"swapped for a hard link to another file",
+     [](const std::string& f, const std::string& t) {
+       fs::remove(t);
+       fs::create_hard_link(f + "/other", t);
+     },
+     ESTALE, "replaced", "other", false, false},
+    {"swapped for a symbolic link to another file",
+     [](const std::string&, const std::string& t) {
+       fs::remove(t);
+       fs::create_symlink("other", t);
+     },
+     ESTALE, "replaced", "other", true, false},
+    // The rename of two names of one file does nothing at all.
+    {"swapped for a second name of the earlier file",
+     [](const std::string& f, const std::string& t) {
+       fs::remove(t);
+       fs::create_hard_link(f + "/SETTINGS.TXT", t);
+     },
+     ESTALE, "replaced", "earlier", false, true},
+};
+
+// Whatever stands at the temporary name is never installed as written, the
+// stream is left closed, nothing that is not ours is removed, and the next
+// replacement puts its whole file in place.
+TEST_F(TextOutputStreamTest, ATemporaryFileRemovedOrSwappedUnderneathIsReportedPlainly) {
+  int round = 0;
+  for (const Underneath& c : kUnderneath) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = dir_ + "/" + std::to_string(round++);
+    fs::create_directory(folder);
+    const std::string path = folder + "/SETTINGS.TXT";
+    Put(path, "earlier");
+    Put(folder + "/other", "other");
+    Ref<FolderItem> file = new FolderItem(path);
+    const int before = OpenDescriptors();
+    Ref<TextOutputStream> stream = TextOutputStream::CreateReplacing(file);
+    stream->Write(kContent);
+    std::set<std::string> names = NamesIn(folder);
+    names.erase("SETTINGS.TXT");
+    names.erase("other");
+    ASSERT_EQ(names.size(), 1u);
+    const std::string temporary = *names.begin();
+    c.act(folder, folder + "/" + temporary);
+    try {
+      stream->Close();
+      ADD_FAILURE() << "taken as written";
+    } catch (const IOException& e) {
+      EXPECT_EQ(e.ErrorNumber(), c.error);
+      EXPECT_EQ(e.Reason(), "The new file \"" + temporary + "\" was " + c.reported +
+                                " by another program before it could replace SETTINGS.TXT.");
+      EXPECT_NE(e.Message().find(path), std::string::npos) << e.Message();
+      EXPECT_NE(e.Message().find(e.Reason()), std::string::npos) << e.Message();
+    }
+    EXPECT_THROW(stream->Write("late"), IOException);
     stream->Close();
-    ADD_FAILURE() << "no exception";
-  } catch (const IOException& e) {
-    EXPECT_EQ(e.ErrorNumber(), ENOENT);
-    EXPECT_EQ(e.Reason(), "The new file \"" + temporary +
-                              "\" was removed by another program before it could replace SETTINGS.TXT.");
-    EXPECT_NE(e.Message().find(path_), std::string::npos) << e.Message();
-    EXPECT_NE(e.Message().find(e.Reason()), std::string::npos) << e.Message();
+    EXPECT_EQ(OpenDescriptors(), before + 1) << "of the stream only its folder stays open";
+    stream = nullptr;
+    EXPECT_EQ(OpenDescriptors(), before);
+    EXPECT_EQ(fs::is_symlink(path), c.link);
+    EXPECT_EQ(Read(path), c.standing);
+    std::set<std::string> expected{"SETTINGS.TXT", "other"};
+    if (c.temporaryStays) expected.insert(temporary);
+    EXPECT_EQ(NamesIn(folder), expected);
+
+    Replace(file, kContent);
+    EXPECT_FALSE(fs::is_symlink(path));
+    EXPECT_EQ(Read(path), kContent);
+    EXPECT_EQ(Read(folder + "/other"), "other");
+    EXPECT_EQ(NamesIn(folder), (std::set<std::string>{"SETTINGS.TXT", "other"}));
   }
-  EXPECT_EQ(Read(path_), "earlier");
-  EXPECT_EQ(Names(), std::set<std::string>{"SETTINGS.TXT"});
 }
 
 struct FailureCase {

@@ -1,11 +1,33 @@
 // A settings file that cannot be written: nothing is touched outside the
 // device, the earlier file survives, and the wizard goes back to where Next
 // was pressed and says why.
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "wizard/texts.h"
 #include "wizard/wizard_fixture.h"
+
+namespace {
+
+// Another program's part, run once at the writer's next rename, in the folder
+// and on the name it is about to rename: the only moment that shows what the
+// writer does with a temporary file taken from under it.
+std::function<void(int folder, const std::string& temporary)> beforeRename;
+
+}  // namespace
+
+// Every rename of this test program comes here first; the writer's code is
+// linked in, so its own rename does too.
+extern "C" int renameat(int oldFolder, const char* oldName, int newFolder, const char* newName) noexcept {
+  if (auto act = std::exchange(beforeRename, nullptr)) act(oldFolder, oldName);
+  return static_cast<int>(syscall(SYS_renameat2, oldFolder, oldName, newFolder, newName, 0));
+}
 
 namespace wizard_test {
 namespace {
@@ -130,6 +152,62 @@ INSTANTIATE_TEST_SUITE_P(Wizard, DirectoryInTheWay, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return std::string(info.param ? "FromTheSecurityStepWithNone" : "FromTheKeyStepWithWpa");
                          });
+
+// The temporary file taken from under the writer just before its rename.
+struct Taken {
+  const char* name;
+  void (*act)(int folder, const std::string& temporary);
+  const char* reported;  // "removed" or "replaced"
+  const char* standing;  // at SETTINGS.TXT after the failure
+};
+void PrintTo(const Taken& taken, std::ostream* out) { *out << taken.name; }
+
+const Taken kTaken[] = {
+    {"Removed", [](int folder, const std::string& t) { unlinkat(folder, t.c_str(), 0); }, "removed",
+     kEarlier.c_str()},
+    {"SwappedForAnotherProgramsFile",
+     [](int folder, const std::string& t) {
+       unlinkat(folder, t.c_str(), 0);
+       int fd = openat(folder, t.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+       (void)!write(fd, "foreign", 7);
+       close(fd);
+     },
+     "replaced", "foreign"},
+};
+
+class TakenAway : public FailedWrite, public ::testing::WithParamInterface<Taken> {
+ protected:
+  void TearDown() override {
+    beforeRename = nullptr;
+    FailedWrite::TearDown();
+  }
+};
+
+TEST_P(TakenAway, IsReportedAndTheNextNextWritesTheFile) {
+  const Taken& c = GetParam();
+  ReadyToFinish(false);
+  WriteFile(Settings(), kEarlier);
+  std::string temporary;
+  beforeRename = [&](int folder, const std::string& t) {
+    temporary = t;
+    c.act(folder, t);
+  };
+  Next();
+  ASSERT_FALSE(temporary.empty()) << "no rename";
+  ExpectBackWhereNextWasPressed(false);
+  ExpectMessage(Volume("WaveRelay").string(), "The new file \"" + temporary + "\" was " + c.reported +
+                                                  " by another program before it could replace SETTINGS.TXT.");
+  EXPECT_EQ(ReadFile(Settings()), c.standing) << "not deleted, not taken for the settings";
+  EXPECT_EQ(Entries(Volume("WaveRelay")), std::vector<std::string>{"SETTINGS.TXT"});
+
+  Next();
+  EXPECT_EQ(w->ToolState, 7);
+  EXPECT_TRUE(w->cmdExit()->Visible());
+  EXPECT_EQ(ReadFile(Settings()), "USE_THIS_FILE=yes\nREGION=0\nSSID=Home\nKEY=secret\nENCRYPTION=WPA\n");
+  EXPECT_EQ(Entries(Volume("WaveRelay")), std::vector<std::string>{"SETTINGS.TXT"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Wizard, TakenAway, ::testing::ValuesIn(kTaken), CaseName());
 
 TEST_F(FailedWrite, AVanishedFolderIsReportedAndTriedAgain) {
   ReadyToFinish(false);
