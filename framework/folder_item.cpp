@@ -146,8 +146,13 @@ void FolderItem::Delete() {
 
 namespace {
 
-std::function<void(const std::string&)>& VolumeRootOpenedHook() {
-  static std::function<void(const std::string&)> hook;
+using VolumeRootHook = std::function<void(const std::string&)>;
+VolumeRootHook& VolumeRootOpeningHook() {
+  static VolumeRootHook hook;
+  return hook;
+}
+VolumeRootHook& VolumeRootOpenedHook() {
+  static VolumeRootHook hook;
   return hook;
 }
 
@@ -183,6 +188,25 @@ MountIdentity Identify(int fd) {
   return {0, fstat(fd, &st) == 0 ? st.st_dev : 0};
 }
 
+// Whether the table, read now, still shows `mount` at `path` with the
+// device it was found with. The device is the table's, not the one files
+// report, which differs on btrfs.
+bool StillMountedAt(const std::string& path, const MountIdentity& mount) {
+  RescanMountTable();
+  const std::vector<MountEntry>& table = CurrentMountTable();
+  return std::any_of(table.begin(), table.end(), [&](const MountEntry& m) {
+    return m.mountId == mount.mountId && m.mountPoint == path && m.device == mount.device;
+  });
+}
+
+// Says so where a later mount covers the volume; `otherwise` where none does.
+[[noreturn]] void NotTheVolume(const std::string& path, uint64_t mountId, const std::string& otherwise, int error) {
+  std::string covering = CoveringMountPoint(path, mountId);
+  if (!covering.empty())
+    throw IOException(Quoted(path) + " is covered by the file system mounted on " + Quoted(covering), error);
+  throw IOException(otherwise, error);
+}
+
 }  // namespace
 
 bool SameMount(const MountIdentity& mounted, const MountIdentity& opened) {
@@ -191,27 +215,28 @@ bool SameMount(const MountIdentity& mounted, const MountIdentity& opened) {
 
 Ref<FolderItem> FolderItem::OpenRoot() const {
   if (!mount_.mountId) throw IOException(Quoted(path_) + " is not a mounted volume", ENODEV);
+  if (VolumeRootOpeningHook()) VolumeRootOpeningHook()(path_);
   int fd = open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     int error = errno;
-    std::string covering = CoveringMountPoint(path_, mount_.mountId);
-    if (!covering.empty())
-      throw IOException(Quoted(path_) + " is covered by the file system mounted on " + Quoted(covering), error);
-    throw IOException(Quoted(path_) + ": " + std::strerror(error), error);
+    NotTheVolume(path_, mount_.mountId, Quoted(path_) + ": " + std::strerror(error), error);
   }
   Ref<OpenFolder> folder(new OpenFolder(fd, path_));
-  if (!SameMount(mount_, Identify(fd))) {
-    std::string covering = CoveringMountPoint(path_, mount_.mountId);
-    if (!covering.empty())
-      throw IOException(Quoted(path_) + " is covered by the file system mounted on " + Quoted(covering), ENODEV);
-    throw IOException(Quoted(path_) + " no longer leads to the volume that was mounted there", ENODEV);
-  }
+  // The kernel gives a freed mount id to the next mount at once, so an
+  // equal id alone may be another file system's. Held open, the mount keeps
+  // its id, so the table read after the open tells whether it is still ours.
+  if (!SameMount(mount_, Identify(fd)) || !StillMountedAt(path_, mount_))
+    NotTheVolume(path_, mount_.mountId, Quoted(path_) + " no longer leads to the volume that was mounted there", ENODEV);
   Ref<FolderItem> root(new FolderItem(path_, displayName_));
   root->anchor_ = folder;
   root->name_ = ".";
   root->mount_ = mount_;
   if (VolumeRootOpenedHook()) VolumeRootOpenedHook()(path_);
   return root;
+}
+
+void SetVolumeRootOpeningHook(std::function<void(const std::string& mountPoint)> hook) {
+  VolumeRootOpeningHook() = std::move(hook);
 }
 
 void SetVolumeRootOpenedHook(std::function<void(const std::string& mountPoint)> hook) {

@@ -66,8 +66,9 @@ class FolderItem : public Object {
   int32_t LastErrorCode() const { return lastError_; }
 
   // For a volume: its root folder, opened once and checked to be the root of
-  // that very mount (SameMount with what the mount table gave),
-  // not a folder of a file system mounted over it or of the one beneath.
+  // that very mount (SameMount with what the mount table gave, and the table
+  // read again once the folder is held still showing that mount there), not
+  // a folder of a file system mounted over it or of the one beneath.
   // The open folder keeps the volume busy, so an ordinary unmount waits for
   // it. Raises IOException saying what is wrong; also for an item that is
   // not a volume.
@@ -96,6 +97,9 @@ int32_t VolumeCount();
 // Nil outside 0 .. VolumeCount() - 1.
 Ref<FolderItem> Volume(int32_t index);
 
+// Test seam: runs right before OpenRoot opens a volume's root, after the
+// mount table gave the volume; nullptr removes it.
+void SetVolumeRootOpeningHook(std::function<void(const std::string& mountPoint)> hook);
 // Test seam: runs right after OpenRoot has opened and checked a volume's
 // root, before anything is done in it; nullptr removes it.
 void SetVolumeRootOpenedHook(std::function<void(const std::string& mountPoint)> hook);

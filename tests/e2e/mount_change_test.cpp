@@ -9,8 +9,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +40,9 @@ struct Scene {
   std::string coveredAt;                  // the folder a covering mount put at the device's path
   std::string movedFrom;                  // the device's folder before its parent was renamed
   std::vector<std::string> usersFiles;    // on the device, each holding its own name, to stay so
+  std::string kept;                       // a second mount of the device, beside its own
+  std::string replacement;                // where a mount that took the device's id is mounted
+  std::vector<int> heldAside;             // mounts holding ids other tests freed below the device's
 };
 
 // A tmpfs over the folder that holds the device's mount point, with a plain
@@ -95,6 +101,100 @@ void UnmountDuringTheWrite(Scene& s) {
   });
 }
 
+// The device kept reachable through a second mount of it, so that its own
+// mount can go, and its id be freed, while the device and its files stay.
+void KeepTheDeviceBeside(Scene& s) {
+  s.kept = s.device->Parent() + "/Kept";
+  ASSERT_EQ(mkdir(s.kept.c_str(), 0755), 0);
+  ASSERT_EQ(mount(s.device->Path().c_str(), s.kept.c_str(), nullptr, MS_BIND, nullptr), 0) << std::strerror(errno);
+  close(s.deviceRoot);
+  s.deviceRoot = open(s.kept.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(s.deviceRoot, 0);
+}
+
+uint64_t MountIdOf(const std::string& path) {
+  struct statx sx {};
+  EXPECT_EQ(statx(AT_FDCWD, path.c_str(), 0, STATX_MNT_ID, &sx), 0) << path;
+  return sx.stx_mnt_id;
+}
+
+// Mount ids are the whole system's, and a process beside may take the freed
+// one first (a new mount namespace takes a score at once); the row could not
+// be played then, and ends so to be played again.
+constexpr int kIdTakenElsewhere = 75;
+constexpr int kPlays = 3;
+
+[[noreturn]] void NotPlayed(Scene& s, const std::string& stage) {
+  for (const std::string& mountPoint : {stage, s.kept}) umount2(mountPoint.c_str(), MNT_DETACH);
+  std::error_code ignored;
+  std::filesystem::remove_all(s.device->Parent(), ignored);
+  std::fprintf(stderr, "another process took the device's freed mount id; the row is played again\n");
+  std::fflush(nullptr);
+  _exit(kIdTakenElsewhere);
+}
+
+// A tmpfs at `stage` with the mount id `id`, just freed. The kernel hands
+// out the lowest free id, and tests running beside free lower ones: the
+// mounts that take those are held aside, detached, until one gets `id`.
+void MountWithTheId(Scene& s, const std::string& stage, uint64_t id) {
+  for (;;) {
+    ASSERT_EQ(mount("tmpfs", stage.c_str(), "tmpfs", 0, "size=1m"), 0) << std::strerror(errno);
+    const uint64_t got = MountIdOf(stage);
+    if (got == id) return;
+    if (got > id) NotPlayed(s, stage);
+    s.heldAside.push_back(open(stage.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_GE(s.heldAside.back(), 0);
+    ASSERT_EQ(umount2(stage.c_str(), MNT_DETACH), 0) << std::strerror(errno);
+  }
+}
+
+void MoveTo(const std::string& from, const std::string& to) {
+  ASSERT_EQ(mount(from.c_str(), to.c_str(), nullptr, MS_MOVE, nullptr), 0)
+      << from << " to " << to << ": " << std::strerror(errno);
+}
+
+void CoverTheParent(Scene& s, const std::string& stage) {
+  s.replacement = s.device->Parent();
+  MoveTo(stage, s.replacement);
+  s.coveredAt = s.device->Path();
+  ASSERT_EQ(mkdir(s.coveredAt.c_str(), 0755), 0);
+}
+void MountOnTheDevicesPath(Scene& s, const std::string& stage) {
+  s.coveredAt = s.replacement = s.device->Path();
+  MoveTo(stage, s.replacement);
+}
+
+// The device's own mount goes (umount2 with `flags`) and `replace` puts a
+// tmpfs with the freed id in its place.
+void ReplaceTheDevice(Scene& s, const std::string& mountPoint, int flags,
+                      void (*replace)(Scene&, const std::string& stage)) {
+  ASSERT_EQ(mountPoint, s.device->Path());
+  const std::string stage = s.device->Parent() + "/Stage";
+  ASSERT_EQ(mkdir(stage.c_str(), 0755), 0);
+  const uint64_t deviceId = MountIdOf(mountPoint);
+  ASSERT_EQ(umount2(mountPoint.c_str(), flags), 0) << std::strerror(errno);
+  MountWithTheId(s, stage, deviceId);
+  replace(s, stage);
+  ASSERT_EQ(MountIdOf(s.coveredAt), deviceId) << "the new mount did not get the device's id";
+}
+
+// Between the wizard's fresh read of the mount table and its open of the
+// device's root.
+template <int kFlags, void (*kReplace)(Scene&, const std::string&)>
+void TheIdComesBack(Scene& s) {
+  KeepTheDeviceBeside(s);
+  fw::SetVolumeRootOpeningHook([&s](const std::string& mountPoint) {
+    ReplaceTheDevice(s, mountPoint, kFlags, kReplace);
+    fw::SetVolumeRootOpeningHook(nullptr);
+  });
+}
+
+void PutTheDeviceBack(Scene& s) {
+  for (int held : s.heldAside) close(held);
+  ASSERT_EQ(umount2(s.replacement.c_str(), 0), 0) << std::strerror(errno);
+  MoveTo(s.kept, s.device->Path());
+}
+
 void Unchanged(Scene&) {}
 
 std::unique_ptr<MountedVolume> Tmpfs() { return std::make_unique<TmpfsVolume>("WaveRelay"); }
@@ -122,6 +222,12 @@ const Change kChanges[] = {
     {"LeftoverTemporaryFileRemoved", LeaveLeftovers, nullptr, nullptr,
      ".SETTINGS.TXT.a1B2c3 .SETTINGS.TXT.backup .SETTINGS.TXT.notes SETTINGS.TXT notes.txt", true},
     {"LazyUnmountDuringTheWrite", UnmountDuringTheWrite, nullptr, nullptr, "SETTINGS.TXT", true},
+    {"UnmountedAndTheParentCoveredWithTheIdBack", TheIdComesBack<0, CoverTheParent>,
+     "no longer leads to the volume that was mounted there", PutTheDeviceBack, "SETTINGS.TXT", true},
+    {"DetachedAndTheParentCoveredWithTheIdBack", TheIdComesBack<MNT_DETACH, CoverTheParent>,
+     "no longer leads to the volume that was mounted there", PutTheDeviceBack, "SETTINGS.TXT", true},
+    {"UnmountedAndReplacedInPlaceWithTheIdBack", TheIdComesBack<0, MountOnTheDevicesPath>,
+     "no longer leads to the volume that was mounted there", PutTheDeviceBack, "SETTINGS.TXT", true},
     {"BtrfsTopLevel", Unchanged, nullptr, nullptr, "SETTINGS.TXT", true, BtrfsTopLevel},
     {"BtrfsSubvolume", Unchanged, nullptr, nullptr, "SETTINGS.TXT", true, BtrfsSubvolume},
 };
@@ -130,9 +236,18 @@ void PrintTo(const Change& c, std::ostream* os) { *os << c.name; }
 
 class MountChangeTest : public ::testing::TestWithParam<Change> {};
 
+std::string PlayedOutcome(const std::function<void()>& scenario) {
+  std::string outcome;
+  for (int play = 0; play < kPlays; ++play) {
+    outcome = RunInPrivateMountNamespace(scenario, kScenarioSeconds);
+    if (outcome != "exit " + std::to_string(kIdTakenElsewhere)) break;
+  }
+  return outcome;
+}
+
 TEST_P(MountChangeTest, TheFileIsOnTheDeviceOrTheWizardSaysItIsNot) {
   const Change& change = GetParam();
-  const std::string outcome = RunInPrivateMountNamespace(
+  const std::string outcome = PlayedOutcome(
       [&change] {
         Scene s;
         s.device = change.mountDevice();
@@ -180,6 +295,7 @@ TEST_P(MountChangeTest, TheFileIsOnTheDeviceOrTheWizardSaysItIsNot) {
             });
 
         EXPECT_EQ(RunProgram(user), 0) << "exit status after Exit";
+        fw::SetVolumeRootOpeningHook(nullptr);
         fw::SetVolumeRootOpenedHook(nullptr);
         // Where the bytes landed: on the device (or the device plugged in
         // again), and nowhere else.
@@ -203,8 +319,7 @@ TEST_P(MountChangeTest, TheFileIsOnTheDeviceOrTheWizardSaysItIsNot) {
           EXPECT_EQ(Listing(s.device->Path()), "") << "nothing in the bare folder under the detached device";
         }
         close(s.deviceRoot);
-      },
-      kScenarioSeconds);
+      });
   EXPECT_EQ(outcome, "exit 0") << "the scenario's own failures, if any, are printed above";
 }
 
