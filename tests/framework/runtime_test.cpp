@@ -197,6 +197,12 @@ const fw::ToolkitMessage kWaylandNotFound{"qt.qpa.plugin",
 const fw::ToolkitMessage kXcbNotStarted{"qt.qpa.plugin",
                                         "Could not load the Qt platform plugin \"xcb\" in \"\" even though it was found."};
 const fw::ToolkitMessage kRuntimeDir{"default", "QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/tmp/r'"};
+const fw::ToolkitMessage kNoCompositor{"default", "Failed to create wl_display (No such file or directory)"};
+const fw::ToolkitMessage kWaylandNotStarted{
+    "qt.qpa.plugin", "Could not load the Qt platform plugin \"wayland\" in \"\" even though it was found."};
+// Qt 6.5 and later say why xcb cannot load; 6.4 says nothing when a library is missing.
+const fw::ToolkitMessage kXcbCursorMissing{
+    "qt.qpa.plugin", "From 6.5.0, xcb-cursor0 or libxcb-cursor0 is needed to load the Qt xcb platform plugin."};
 
 struct StartFailureCase {
   const char* what;
@@ -213,10 +219,7 @@ TEST(StartFailureTest, SaysNoDisplayOnlyWhenThereWasNoneElseWhatFailed) {
        kNoPluginStarted, ""},
       {"xcb, display unreachable", {{"qt.qpa.xcb", "could not connect to display :777"}, kXcbNotStarted},
        kNoPluginStarted, ""},
-      {"wayland, nothing to connect to",
-       {{"default", "Failed to create wl_display (No such file or directory)"},
-        {"qt.qpa.plugin", "Could not load the Qt platform plugin \"wayland\" in \"\" even though it was found."}},
-       kNoPluginStarted, ""},
+      {"wayland, nothing to connect to", {kNoCompositor, kWaylandNotStarted}, kNoPluginStarted, ""},
       {"a plugin that gives up by itself for want of a display", {}, "Failed to create wl_display", ""},
       {"plugin not installed", {kNotFound}, kNoPluginStarted, "the platform plugin \"bogus\" is not installed."},
       {"not installed, then no display for the next",
@@ -232,6 +235,23 @@ TEST(StartFailureTest, SaysNoDisplayOnlyWhenThereWasNoneElseWhatFailed) {
        "plugin)."},
       {"found, failed silently", {kXcbNotStarted}, kNoPluginStarted,
        "the platform plugin \"xcb\" could not be started."},
+      // One plugin's lack of a display, and its reason, are its own: the next
+      // one failed otherwise (here for want of a library).
+      {"no compositor for wayland, then xcb failed silently", {kNoCompositor, kWaylandNotStarted, kXcbNotStarted},
+       kNoPluginStarted,
+       "the platform plugin \"wayland\" could not be started (Failed to create wl_display (No such file or "
+       "directory)); the platform plugin \"xcb\" could not be started."},
+      {"no compositor for wayland, then xcb failed for its own reason",
+       {kNoCompositor, kWaylandNotStarted, kXcbCursorMissing, kXcbNotStarted}, kNoPluginStarted,
+       "the platform plugin \"wayland\" could not be started (Failed to create wl_display (No such file or "
+       "directory)); the platform plugin \"xcb\" could not be started (From 6.5.0, xcb-cursor0 or libxcb-cursor0 "
+       "is needed to load the Qt xcb platform plugin)."},
+      {"no display for xcb, then vnc failed silently",
+       {{"qt.qpa.xcb", "could not connect to display :777"}, kXcbNotStarted,
+        {"qt.qpa.plugin", "Could not load the Qt platform plugin \"vnc\" in \"\" even though it was found."}},
+       kNoPluginStarted,
+       "the platform plugin \"xcb\" could not be started (could not connect to display :777); the platform "
+       "plugin \"vnc\" could not be started."},
       {"a plugin's own fatal message", {kRuntimeDir}, "Could not find DRM device!", "Could not find DRM device!"},
       {"a fatal message over lines", {}, "EGL error\n  at start\n", "EGL error at start."},
       {"no plugin tried", {}, kNoPluginStarted,

@@ -27,8 +27,25 @@ for name in wayland wayland-egl directfb; do
 done
 [ -n "$absent" ] || fail "every candidate platform plugin is installed in $platforms"
 
+# A folder for LD_LIBRARY_PATH in which the platform plugin named first
+# cannot be loaded: one library it needs, and neither the program nor the
+# plugins named after it need, is an empty file.
+needs() { ldd "$1" | awk '/=>/ { print $1 }' | LC_ALL=C sort -u; }
+unloadable() {
+  local dir="$work/unloadable-$1" keep=("$program") lib
+  for name in "${@:2}"; do keep+=("$platforms/libq$name.so"); done
+  lib=$(LC_ALL=C comm -23 <(needs "$platforms/libq$1.so") <(for f in "${keep[@]}"; do needs "$f"; done | LC_ALL=C sort -u) | head -n 1)
+  [ -n "$lib" ] || fail "the platform plugin $1 needs no library of its own"
+  mkdir -p "$dir"
+  : >"$dir/$lib"
+  echo "$dir"
+}
+no_xcb=$(unloadable xcb)
+no_vnc=$(unloadable vnc xcb)
+
 # label | environment given to the program (besides a cleared display setup) |
-# what the line names: "no display", else a platform it must name instead
+# what the line says: "no display", else text it must hold instead (a reason
+# in brackets would come before the closing full stop)
 cases=(
   "no display at all, no platform named||no display"
   "an unreachable display|DISPLAY=:$free|no display"
@@ -38,6 +55,8 @@ cases=(
   "a live display, a platform not installed|DISPLAY=$live QT_QPA_PLATFORM=$absent|\"$absent\""
   "an unreachable display, a platform not installed tried first|DISPLAY=:$free QT_QPA_PLATFORM=$absent;xcb|\"$absent\""
   "a live display, a platform without a screen|DISPLAY=$live QT_QPA_PLATFORM=linuxfb:fb=/nonexistent|\"linuxfb\""
+  "an unreachable display, xcb not loadable|DISPLAY=:$free QT_QPA_PLATFORM=xcb LD_LIBRARY_PATH=$no_xcb|\"xcb\" could not be started."
+  "an unreachable display on xcb, then a platform not loadable|DISPLAY=:$free QT_QPA_PLATFORM=xcb;vnc LD_LIBRARY_PATH=$no_vnc|\"vnc\" could not be started."
 )
 failed=0
 for c in "${cases[@]}"; do
@@ -56,7 +75,7 @@ for c in "${cases[@]}"; do
     grep -qF "$names" "$work/err" || right=0
   fi
   if [ "$status" -ne 1 ] || [ "$lines" -ne 1 ] || [ "$right" -ne 1 ] || [ -s "$work/out" ]; then
-    echo "$label: $what: status $status, stderr (should name $names):" >&2
+    echo "$label: $what: status $status, stderr (should say $names):" >&2
     sed 's/^/  /' "$work/err" >&2
     failed=1
   fi
