@@ -193,6 +193,8 @@ const LimitCase kLimitCases[] = {
      kEmoji, 0, 1},
     {"ToneEmojiTypedOverASelectedEmojiAtTheLimitIsDroppedWhole", 1, false, LimitCase::kCommit, kThumbWithTone, "", 1,
      kEmoji, 0, 1},
+    {"ToneEmojiKeyOverASelectedEmojiAtTheLimitIsDroppedWhole", 1, false, LimitCase::kKey, kThumbWithTone, "", 1, kEmoji,
+     0, 1},
     {"ToneEmojiPastedOverAllAtTheLimitIsDroppedWhole", 1, false, LimitCase::kPaste, kThumbWithTone, "", 1, kEmoji, 0,
      kAll},
     {"ToneEmojiTypedOverAllAtTheLimitIsDroppedWhole", 1, false, LimitCase::kCommit, kThumbWithTone, "", 1, kEmoji, 0,
